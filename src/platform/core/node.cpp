@@ -1,0 +1,189 @@
+#include "platform/core/node.hpp"
+
+#include <algorithm>
+
+#include "platform/core/math.hpp"
+#include "platform/core/scene.hpp"
+
+namespace gy {
+
+NodeRef::NodeRef(Node* node) : node_(node), generation_(node ? node->generation_ : 0) {}
+
+Node* NodeRef::get() const {
+  return node_ && node_->generation_ == generation_ ? node_ : nullptr;
+}
+
+ComponentHandle::ComponentHandle(Component* component)
+    : node_(component ? NodeRef(&component->node()) : NodeRef()), component_(component) {}
+
+Node::~Node() = default;
+
+// [SECTION] Active flag
+
+void Node::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActive();
+}
+
+bool Node::parentActive() const {
+  return parent_ ? parent_->activeInHierarchy_ : scene_->isLive();
+}
+
+void Node::refreshActive() {
+  // First settle the flags of the whole subtree, then run the callbacks, so that a component's
+  // onEnable already sees its children active (and onDisable sees them inactive).
+  std::vector<Node*> changed;
+  std::vector<Node*> stack{this};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    const bool now = !n->template_ && n->activeSelf_ && n->parentActive();
+    if (now == n->activeInHierarchy_) continue;
+    n->activeInHierarchy_ = now;
+    changed.push_back(n);
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (Node* n : changed) {
+    const NodeRef alive(n);
+    const bool now = n->activeInHierarchy_;
+    for (std::size_t i = 0; i < n->components_.size() && alive; ++i) {
+      // A callback may have flipped the node back; then the later transition does the work.
+      if (n->activeInHierarchy_ != now) break;
+      Component& c = *n->components_[i];
+      if (now)
+        scene_->activated(c);
+      else
+        scene_->deactivated(c);
+    }
+  }
+}
+
+// [SECTION] Transform
+
+namespace {
+struct Pose {
+  glm::vec3 position;
+  glm::quat rotation;
+  glm::vec3 scale;
+};
+
+Pose worldPose(const Node& n) {
+  if (!n.parent()) return {n.localPosition(), n.localRotation(), n.localScale()};
+  const Pose p = worldPose(*n.parent());
+  return {p.position + p.rotation * (p.scale * n.localPosition()), p.rotation * n.localRotation(),
+          p.scale * n.localScale()};
+}
+
+glm::vec3 safeDivide(glm::vec3 v, glm::vec3 s) {
+  auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+  return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+}  // namespace
+
+glm::vec3 Node::position() const { return worldPose(*this).position; }
+glm::quat Node::rotation() const { return worldPose(*this).rotation; }
+glm::vec3 Node::lossyScale() const { return worldPose(*this).scale; }
+
+void Node::setPosition(glm::vec3 world) {
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+void Node::setRotation(glm::quat world) {
+  localRotation_ =
+      glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : glm::normalize(world));
+}
+
+glm::vec3 Node::forward() const { return forwardOf(rotation()); }
+glm::vec3 Node::right() const { return rightOf(rotation()); }
+glm::vec3 Node::up() const { return rotation() * kWorldUp; }
+glm::vec3 Node::eulerAngles() const { return quatToEuler(rotation()); }
+glm::vec3 Node::localEulerAngles() const { return quatToEuler(localRotation_); }
+void Node::setEulerAngles(glm::vec3 degrees) { setRotation(eulerToQuat(degrees)); }
+void Node::setLocalEulerAngles(glm::vec3 degrees) { localRotation_ = eulerToQuat(degrees); }
+
+void Node::rotateLocal(glm::vec3 axis, float degrees) {
+  localRotation_ =
+      glm::normalize(localRotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+}
+
+glm::vec3 Node::transformPoint(glm::vec3 local) const {
+  const Pose p = worldPose(*this);
+  return p.position + p.rotation * (p.scale * local);
+}
+
+glm::vec3 Node::inverseTransformPoint(glm::vec3 world) const {
+  const Pose p = worldPose(*this);
+  return safeDivide(glm::inverse(p.rotation) * (world - p.position), p.scale);
+}
+
+// [SECTION] Hierarchy
+
+bool Node::isDescendantOf(const Node& ancestor) const {
+  for (const Node* n = parent_; n; n = n->parent_)
+    if (n == &ancestor) return true;
+  return false;
+}
+
+bool Node::setParent(Node* parent, bool keepWorldPose) {
+  if (parent == this || (parent && parent->isDescendantOf(*this))) return false;
+  if (parent == parent_) return true;
+  const Pose before = worldPose(*this);
+  scene_->detach(*this);
+  scene_->attach(*this, parent);
+  if (keepWorldPose) {
+    setPosition(before.position);
+    setRotation(before.rotation);
+    localScale_ = parent ? safeDivide(before.scale, parent->lossyScale()) : before.scale;
+  }
+  return true;
+}
+
+std::size_t Node::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  return static_cast<std::size_t>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void Node::setSiblingIndex(std::size_t index) {
+  auto& list = parent_ ? parent_->children_ : (template_ ? scene_->templates_ : scene_->roots_);
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), this);
+}
+
+Node* Node::find(std::string_view path) const {
+  const Node* n = this;
+  while (!path.empty() && n) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    const Node* next = nullptr;
+    for (Node* c : n->children_)
+      if (c->name_ == part) {
+        next = c;
+        break;
+      }
+    n = next;
+  }
+  return const_cast<Node*>(n);
+}
+
+std::string Node::path() const {
+  std::string p = name_;
+  for (const Node* n = parent_; n; n = n->parent_) p = n->name_ + "/" + p;
+  return p;
+}
+
+// [SECTION] Components
+
+Component& Node::addComponent(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.node_ = this;
+  components_.push_back(std::move(component));
+  if (activeInHierarchy_) scene_->activated(c);
+  return c;
+}
+
+}  // namespace gy

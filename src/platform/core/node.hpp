@@ -1,0 +1,157 @@
+#pragma once
+// A node of the scene: name, tag, active flag, transform, parent, ordered children and
+// components. Nodes are created and destroyed by their scene only; everything else holds
+// NodeRef handles.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/component.hpp"
+#include "platform/core/handle.hpp"
+
+namespace gy {
+
+class Scene;
+
+class Node {
+ public:
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  ~Node();
+
+  Scene& scene() const { return *scene_; }
+  NodeRef handle() { return NodeRef(this); }
+  std::uint32_t generation() const { return generation_; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+  // Shown or hidden. Active in the hierarchy: shown, and every ancestor shown, in the live scene.
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+  // A template: a model node outside the live scene, never updated, cloned by the game.
+  bool isTemplate() const { return template_; }
+
+  // [SECTION] Transform
+  glm::vec3 localPosition() const { return localPosition_; }
+  glm::quat localRotation() const { return localRotation_; }
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  void setPosition(glm::vec3 world);
+  void setRotation(glm::quat world);
+  glm::vec3 forward() const;
+  glm::vec3 right() const;
+  glm::vec3 up() const;
+  // World and local Euler angles in degrees (see math.hpp for the order).
+  glm::vec3 eulerAngles() const;
+  glm::vec3 localEulerAngles() const;
+  void setEulerAngles(glm::vec3 degrees);
+  void setLocalEulerAngles(glm::vec3 degrees);
+  // Turns the node about one of its own axes (`axis` in local space) by `degrees`.
+  void rotateLocal(glm::vec3 axis, float degrees);
+  // World point of a local point, and back.
+  glm::vec3 transformPoint(glm::vec3 local) const;
+  glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+
+  // [SECTION] Hierarchy
+  Node* parent() const { return parent_; }
+  // Re-parents the node; with keepWorldPose the world position, rotation and scale stay.
+  // A null parent makes the node a root. Re-parenting under a descendant is refused.
+  bool setParent(Node* parent, bool keepWorldPose = true);
+  std::span<Node* const> children() const { return children_; }
+  std::size_t childCount() const { return children_.size(); }
+  Node* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  std::size_t siblingIndex() const;
+  void setSiblingIndex(std::size_t index);
+  bool isDescendantOf(const Node& ancestor) const;
+  // Finds a descendant by a relative path of names, "arm/hand/finger".
+  Node* find(std::string_view path) const;
+  // The slash-joined names from the root down to this node, for messages.
+  std::string path() const;
+
+  // [SECTION] Components
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  }
+  Component& addComponent(std::unique_ptr<Component> component);
+  std::span<const std::unique_ptr<Component>> components() const { return components_; }
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // This node first, then its descendants depth-first; inactive nodes only when asked.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_ && !template_) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (Node* c : children_)
+      if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collect<T>(out, includeInactive);
+    return out;
+  }
+  // This node first, then its ancestors.
+  template <class T>
+  T* getComponentInParent() const {
+    for (const Node* n = this; n; n = n->parent_)
+      if (auto* t = n->getComponent<T>()) return t;
+    return nullptr;
+  }
+
+ private:
+  friend class Scene;
+  friend class NodeRef;
+  explicit Node(Scene& scene) : scene_(&scene) {}
+
+  template <class T>
+  void collect(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !template_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Node* c : children_) c->collect<T>(out, includeInactive);
+  }
+  // Recomputes activeInHierarchy below and including this node, calling the lifecycle.
+  void refreshActive();
+  bool parentActive() const;
+
+  Scene* scene_;
+  std::uint32_t generation_ = 1;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool template_ = false;
+  bool pendingDestroy_ = false;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace gy

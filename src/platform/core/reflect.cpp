@@ -1,0 +1,106 @@
+#include "platform/core/reflect.hpp"
+
+#include <cmath>
+
+#include "platform/core/component.hpp"
+
+namespace gy {
+
+const char* kindName(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Bool: return "a bool";
+    case ValueKind::Int: return "an integer";
+    case ValueKind::Float: return "a number";
+    case ValueKind::String: return "a string";
+    case ValueKind::Vec3: return "a vector [x, y, z]";
+    case ValueKind::Rotation: return "a rotation (Euler degrees [x, y, z])";
+    case ValueKind::NodeRef: return "a node reference";
+    case ValueKind::ComponentRef: return "a component reference";
+    case ValueKind::List: return "a list";
+  }
+  return "a value";
+}
+
+namespace {
+const char* heldName(const Value& v) {
+  switch (v.data.index()) {
+    case 0: return "nothing";
+    case 1: return "a bool";
+    case 2: return "an integer";
+    case 3: return "a number";
+    case 4: return "a string";
+    case 5: return "a vector";
+    case 6: return "a rotation";
+    case 7: return "a node reference";
+    case 8: return "a component reference";
+    default: return "a list";
+  }
+}
+}  // namespace
+
+std::optional<std::string> mismatch(ValueKind expected, const Value& v) {
+  return std::string("expects ") + kindName(expected) + ", got " + heldName(v);
+}
+
+std::optional<std::string> FieldTraits<int>::set(int& out, const Value& v) {
+  if (auto i = v.as<int>()) return out = *i, std::nullopt;
+  if (auto f = v.as<float>(); f && std::floor(*f) == *f && std::abs(*f) < 2.1e9f)
+    return out = static_cast<int>(*f), std::nullopt;
+  return mismatch(kind, v);
+}
+
+std::optional<std::string> FieldTraits<float>::set(float& out, const Value& v) {
+  if (auto f = v.as<float>()) return out = *f, std::nullopt;
+  if (auto i = v.as<int>()) return out = static_cast<float>(*i), std::nullopt;
+  return mismatch(kind, v);
+}
+
+std::optional<std::string> setComponentRef(ComponentHandle& out, const TypeInfo& type,
+                                           const Value& v) {
+  if (v.is<std::monostate>()) return out = ComponentHandle{}, std::nullopt;
+  auto h = v.as<ComponentHandle>();
+  if (!h) return mismatch(ValueKind::ComponentRef, v);
+  Component* c = h->get();
+  if (c && !type.isInstance(*c))
+    return "expects a " + std::string(type.name) + ", got a " + std::string(c->type().name);
+  out = *h;
+  return std::nullopt;
+}
+
+const FieldInfo* TypeInfo::findField(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const FieldInfo& f : t->fields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::findOp(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const OpInfo& o : t->ops)
+      if (o.name == n) return &o;
+  return nullptr;
+}
+
+std::vector<const FieldInfo*> TypeInfo::allFields() const {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+  std::vector<const FieldInfo*> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const FieldInfo& f : (*it)->fields) out.push_back(&f);
+  return out;
+}
+
+bool TypeInfo::derivesFrom(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == &other) return true;
+  return false;
+}
+
+void TypeRegistry::add(const TypeInfo& type) { types_[std::string(type.name)] = &type; }
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : it->second;
+}
+
+}  // namespace gy

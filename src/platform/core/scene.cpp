@@ -1,0 +1,324 @@
+#include "platform/core/scene.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace gy {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  // Components may reach facilities when they go (a collider removes its body), so every
+  // component is told first, then the nodes go, then the facilities.
+  for (auto& slot : slots_)
+    for (auto& c : slot->components_)
+      if (c->lived_) c->onDestroy();
+  routines_.clear();
+  slots_.clear();
+  services_.clear();
+}
+
+void Scene::missingService(const char* name) {
+  std::fprintf(stderr, "the scene has no facility of type %s; add it with addService first\n",
+               name);
+  std::abort();
+}
+
+// [SECTION] Nodes
+
+Node& Scene::allocate() {
+  Node* n;
+  if (!free_.empty()) {
+    n = free_.back();
+    free_.pop_back();
+  } else {
+    slots_.push_back(std::unique_ptr<Node>(new Node(*this)));
+    n = slots_.back().get();
+  }
+  ++liveNodes_;
+  return *n;
+}
+
+void Scene::attach(Node& node, Node* parent) {
+  node.parent_ = parent;
+  if (parent)
+    parent->children_.push_back(&node);
+  else if (node.template_)
+    templates_.push_back(&node);
+  else
+    roots_.push_back(&node);
+  // A node takes the template status of where it goes.
+  const bool templ = parent ? parent->template_ : node.template_;
+  if (templ != node.template_) {
+    std::vector<Node*> stack{&node};
+    while (!stack.empty()) {
+      Node* n = stack.back();
+      stack.pop_back();
+      n->template_ = templ;
+      stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+    }
+  }
+  node.refreshActive();
+}
+
+void Scene::detach(Node& node) {
+  auto& list = node.parent_ ? node.parent_->children_ : (node.template_ ? templates_ : roots_);
+  std::erase(list, &node);
+  node.parent_ = nullptr;
+}
+
+Node& Scene::createNode(std::string name, Node* parent) {
+  Node& n = allocate();
+  n.name_ = std::move(name);
+  attach(n, parent);
+  return n;
+}
+
+Node& Scene::createTemplate(std::string name) {
+  Node& n = allocate();
+  n.name_ = std::move(name);
+  n.template_ = true;
+  attach(n, nullptr);
+  return n;
+}
+
+Node& Scene::cloneTree(const Node& model, Node* parent,
+                       std::vector<std::pair<const Node*, Node*>>& map) {
+  Node& n = allocate();
+  map.emplace_back(&model, &n);
+  n.name_ = model.name_;
+  n.tag_ = model.tag_;
+  n.activeSelf_ = model.activeSelf_;
+  n.localPosition_ = model.localPosition_;
+  n.localRotation_ = model.localRotation_;
+  n.localScale_ = model.localScale_;
+  n.parent_ = parent;
+  for (const auto& c : model.components_) {
+    std::unique_ptr<Component> copy = c->clone();
+    copy->node_ = &n;
+    n.components_.push_back(std::move(copy));
+  }
+  for (const Node* child : model.children_) n.children_.push_back(&cloneTree(*child, &n, map));
+  return n;
+}
+
+namespace {
+// Points a reference into the copied subtree at the copy.
+Value remap(const Value& v, const std::vector<std::pair<const Node*, Node*>>& map) {
+  auto lookup = [&](const Node* old) -> Node* {
+    for (const auto& [from, to] : map)
+      if (from == old) return to;
+    return nullptr;
+  };
+  if (auto r = v.as<NodeRef>()) {
+    if (Node* to = lookup(r->get())) return NodeRef(to);
+  } else if (auto h = v.as<ComponentHandle>()) {
+    Component* c = h->get();
+    if (Node* to = c ? lookup(&c->node()) : nullptr) {
+      const auto& from = c->node().components();
+      for (std::size_t i = 0; i < from.size(); ++i)
+        if (from[i].get() == c) return ComponentHandle(to->components()[i].get());
+    }
+  } else if (auto list = v.as<ValueList>()) {
+    ValueList out;
+    out.reserve(list->size());
+    for (const Value& e : *list) out.push_back(remap(e, map));
+    return out;
+  }
+  return v;
+}
+
+bool holdsReferences(const FieldInfo& f) {
+  return f.kind == ValueKind::NodeRef || f.kind == ValueKind::ComponentRef ||
+         (f.kind == ValueKind::List &&
+          (f.element == ValueKind::NodeRef || f.element == ValueKind::ComponentRef));
+}
+}  // namespace
+
+Node& Scene::instantiate(const Node& model, Node* parent) {
+  std::vector<std::pair<const Node*, Node*>> map;
+  Node& root = cloneTree(model, nullptr, map);
+  root.template_ = false;
+  for (auto& [from, to] : map) {
+    to->template_ = false;
+    for (auto& c : to->components_)
+      for (const FieldInfo* f : c->type().allFields())
+        if (holdsReferences(*f)) f->set(*c, remap(f->get(*c), map));
+  }
+  attach(root, parent);
+  return root;
+}
+
+void Scene::destroy(Node& node) {
+  if (node.pendingDestroy_) return;
+  std::vector<Node*> stack{&node};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    n->pendingDestroy_ = true;
+    stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+  }
+  retired_.push_back(&node);
+}
+
+void Scene::retire(Node& root) {
+  detach(root);
+  std::vector<Node*> subtree{&root};
+  for (std::size_t i = 0; i < subtree.size(); ++i)
+    subtree.insert(subtree.end(), subtree[i]->children_.begin(), subtree[i]->children_.end());
+  for (Node* n : subtree) {
+    n->activeInHierarchy_ = false;
+    for (auto& c : n->components_) {
+      deactivated(*c);
+      if (c->lived_) c->onDestroy();
+      routines_.stopAll(*c);
+    }
+  }
+  std::vector<const Component*> dying;
+  for (Node* n : subtree)
+    for (auto& c : n->components_) dying.push_back(c.get());
+  auto isDying = [&](const Component* c) {
+    return std::find(dying.begin(), dying.end(), c) != dying.end();
+  };
+  std::erase_if(updateList_, isDying);
+  std::erase_if(startQueue_, isDying);
+  for (Node* n : subtree) {
+    n->components_.clear();
+    n->children_.clear();
+    n->parent_ = nullptr;
+    n->name_.clear();
+    n->tag_ = "Untagged";
+    n->activeSelf_ = true;
+    n->template_ = false;
+    n->pendingDestroy_ = false;
+    n->localPosition_ = glm::vec3(0.0f);
+    n->localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    n->localScale_ = glm::vec3(1.0f);
+    ++n->generation_;  // every handle to the old node goes stale here
+    free_.push_back(n);
+    --liveNodes_;
+  }
+}
+
+void Scene::recycleRetired() {
+  // Last in the frame: anything that ran this frame may still have expected the node to exist.
+  while (!retired_.empty()) {
+    std::vector<Node*> batch;
+    batch.swap(retired_);
+    for (Node* n : batch) retire(*n);
+  }
+}
+
+// [SECTION] Lifecycle
+
+void Scene::makeLive() {
+  if (live_) return;
+  live_ = true;
+  const std::vector<Node*> roots(roots_.begin(), roots_.end());
+  for (Node* r : roots) r->refreshActive();
+}
+
+void Scene::registerComponent(Component& c) { updateList_.push_back(&c); }
+
+void Scene::activated(Component& c) {
+  if (c.onActiveNode_) return;
+  c.onActiveNode_ = true;
+  if (!c.lived_) {
+    c.lived_ = true;
+    registerComponent(c);
+    c.live();
+  }
+  if (!c.enabled_) return;
+  c.onEnable();
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+}
+
+void Scene::deactivated(Component& c) {
+  if (!c.onActiveNode_) return;
+  c.onActiveNode_ = false;
+  if (c.enabled_) c.onDisable();
+  routines_.stopAll(c);
+}
+
+void Scene::runStarts() {
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    c->startQueued_ = false;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->start();
+  }
+  startQueue_.clear();
+}
+
+// [SECTION] The frame loop
+
+void Scene::runFrame(float frameTime) {
+  clock_.beginFrame(frameTime);
+  for (auto& s : services_) s.service->beginFrame(*this);
+
+  // Physics steps: fixed updates, then the world step with its trigger and contact events.
+  while (clock_.takePhysicsStep()) {
+    clock_.setInPhysicsStep(true);
+    const std::size_t n = updateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = updateList_[i];
+      if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+    for (auto& s : services_) s.service->physicsStep(*this, Clock::kPhysicsStep);
+    clock_.setInPhysicsStep(false);
+  }
+
+  runStarts();
+  const std::size_t n = updateList_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->update();
+  }
+  routines_.resumeDue();
+  delayed_.fireDue();
+  for (auto& s : services_) s.service->endFrame(*this);
+  recycleRetired();
+}
+
+// [SECTION] Lookups
+
+void Scene::forEachNode(const std::function<void(Node&)>& visit) const {
+  std::vector<Node*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    visit(*n);
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+Node* Scene::findByName(std::string_view name) const {
+  Node* found = nullptr;
+  forEachNode([&](Node& n) {
+    if (!found && n.name() == name) found = &n;
+  });
+  return found;
+}
+
+Node* Scene::findTemplate(std::string_view name) const {
+  for (Node* t : templates_)
+    if (t->name() == name) return t;
+  return nullptr;
+}
+
+Node* Scene::findPath(std::string_view path) const {
+  const std::size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (Node* r : roots_)
+    if (r->name() == head)
+      return slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
+  return nullptr;
+}
+
+}  // namespace gy

@@ -1,0 +1,137 @@
+#pragma once
+// The scene owns every node, the engine's facilities and the frame loop. Nothing is freed by hand:
+// destroy() retires a node at the end of the frame and its slot is recycled, so memory stays flat.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/clock.hpp"
+#include "platform/core/delayed.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/service.hpp"
+
+namespace gy {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // [SECTION] Nodes
+  Node& createNode(std::string name, Node* parent = nullptr);
+  // A model node outside the live scene; its children are created with createNode(name, it).
+  Node& createTemplate(std::string name);
+  // A deep copy of `model` (a template or any node) with its components and field values.
+  // References inside the copied subtree point to the copies. The copy is live at once.
+  Node& instantiate(const Node& model, Node* parent = nullptr);
+  // Retires the node and its descendants at the end of the frame.
+  void destroy(Node& node);
+
+  // Makes the loaded scene live: live() then onEnable() for every component of every active node,
+  // in hierarchy order. Nodes created later become live as they become active.
+  void makeLive();
+  bool isLive() const { return live_; }
+
+  std::span<Node* const> roots() const { return roots_; }
+  std::span<Node* const> templates() const { return templates_; }
+  // Visits the live hierarchy depth-first in child order (templates excluded).
+  void forEachNode(const std::function<void(Node&)>& visit) const;
+  // The first node of that name in hierarchy order, or nullptr.
+  Node* findByName(std::string_view name) const;
+  Node* findTemplate(std::string_view name) const;
+  // "root/child/grandchild".
+  Node* findPath(std::string_view path) const;
+  template <class T>
+  T* findComponent() const {
+    for (Node* r : roots_)
+      if (auto* t = r->getComponentInChildren<T>(true)) return t;
+    return nullptr;
+  }
+  std::size_t nodeCount() const { return liveNodes_; }
+  std::size_t slotCount() const { return slots_.size(); }
+
+  // [SECTION] The frame loop
+  void runFrame(float frameTime);
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  RoutineScheduler& routines() { return routines_; }
+  DelayedCalls& delayedCalls() { return delayed_; }
+
+  // [SECTION] Facilities, one of each type
+  template <class S, class... Args>
+  S& addService(Args&&... args) {
+    auto s = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *s;
+    services_.push_back({&serviceKey<S>, std::move(s)});
+    return ref;
+  }
+  template <class S>
+  S* findService() const {
+    for (const auto& e : services_)
+      if (e.key == &serviceKey<S>) return static_cast<S*>(e.service.get());
+    return nullptr;
+  }
+  template <class S>
+  S& service() const {
+    S* s = findService<S>();
+    if (!s) missingService(typeid(S).name());
+    return *s;
+  }
+
+ private:
+  friend class Node;
+  friend class Component;
+  template <class S>
+  static constexpr char serviceKey = 0;
+  [[noreturn]] static void missingService(const char* name);
+
+  Node& allocate();
+  void attach(Node& node, Node* parent);
+  void detach(Node& node);
+  Node& cloneTree(const Node& model, Node* parent, std::vector<std::pair<const Node*, Node*>>& map);
+  void registerComponent(Component& c);
+  // Lifecycle transitions, called by Node when activeInHierarchy changes.
+  void activated(Component& c);
+  void deactivated(Component& c);
+  void runStarts();
+  void retire(Node& node);
+  void recycleRetired();
+
+  struct ServiceEntry {
+    const char* key;
+    std::unique_ptr<Service> service;
+  };
+
+  Clock clock_;
+  Log log_;
+  Random random_;
+  RoutineScheduler routines_{clock_};
+  DelayedCalls delayed_{clock_};
+  std::vector<ServiceEntry> services_;
+
+  std::vector<std::unique_ptr<Node>> slots_;
+  std::vector<Node*> free_;
+  std::vector<Node*> roots_;
+  std::vector<Node*> templates_;
+  std::vector<Node*> retired_;
+  std::size_t liveNodes_ = 0;
+  // Every component that has been made live, in order; nulled when destroyed, compacted later.
+  std::vector<Component*> updateList_;
+  std::vector<Component*> startQueue_;
+  bool live_ = false;
+  bool compactUpdates_ = false;
+};
+
+}  // namespace gy
