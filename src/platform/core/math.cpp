@@ -74,8 +74,10 @@ glm::vec3 quatToEuler(glm::quat q) {
 }
 
 float angleBetween(glm::quat a, glm::quat b) {
-  const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-  return glm::degrees(2.0f * std::acos(d));
+  // atan2 of the relative rotation stays precise near zero, where acos of a dot product does not.
+  const glm::quat r = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+  const float s = glm::length(glm::vec3(r.x, r.y, r.z));
+  return glm::degrees(2.0f * std::atan2(s, std::abs(r.w)));
 }
 
 glm::vec3 forwardOf(glm::quat q) { return q * kForward; }

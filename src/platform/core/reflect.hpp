@@ -234,7 +234,7 @@ class TypeBuilder {
     return *this;
   }
 
-  operator TypeInfo() && { return std::move(info_); }  // NOLINT
+  operator TypeInfo() { return std::move(info_); }  // NOLINT: the finished table
 
  private:
   TypeInfo info_;

@@ -70,10 +70,12 @@ class Scene {
   DelayedCalls& delayedCalls() { return delayed_; }
 
   // [SECTION] Facilities, one of each type
-  template <class S, class... Args>
-  S& addService(Args&&... args) {
-    auto s = std::make_unique<S>(std::forward<Args>(args)...);
-    S& ref = *s;
+  // addService<Input>() or, to plug an implementation in under its interface,
+  // addService<AdsSdk, NullAdsSdk>(); lookups use the first type.
+  template <class S, class Impl = S, class... Args>
+  Impl& addService(Args&&... args) {
+    auto s = std::make_unique<Impl>(std::forward<Args>(args)...);
+    Impl& ref = *s;
     services_.push_back({&serviceKey<S>, std::move(s)});
     return ref;
   }

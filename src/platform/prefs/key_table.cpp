@@ -30,8 +30,9 @@ KeyTable::KeyTable(std::span<const KeyInfo> keys) {
     infos_.push_back(KeyInfo{name, key.type});
   }
   std::sort(sorted_.begin(), sorted_.end());
-  const auto dup = std::adjacent_find(sorted_.begin(), sorted_.end(),
-                                      [](const auto& a, const auto& b) { return a.first == b.first; });
+  const auto dup =
+      std::adjacent_find(sorted_.begin(), sorted_.end(),
+                         [](const auto& a, const auto& b) { return a.first == b.first; });
   if (dup != sorted_.end()) {
     throw std::invalid_argument("preference key table: key \"" + std::string(dup->first) +
                                 "\" listed twice");
@@ -46,8 +47,9 @@ KeyTable& KeyTable::operator=(const KeyTable& other) {
 }
 
 std::optional<KeyId> KeyTable::find(std::string_view name) const {
-  const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
-                                   [](const auto& entry, std::string_view n) { return entry.first < n; });
+  const auto it =
+      std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                       [](const auto& entry, std::string_view n) { return entry.first < n; });
   if (it == sorted_.end() || it->first != name) return std::nullopt;
   return it->second;
 }

@@ -41,8 +41,6 @@ class KeyTable {
   const KeyInfo& info(KeyId id) const;
   std::size_t size() const { return infos_.size(); }
 
-  std::span<const KeyInfo> all() const { return infos_; }
-
  private:
   std::unique_ptr<char[]> names_;  // every name back to back; infos_ point into it
   std::vector<KeyInfo> infos_;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -48,7 +49,14 @@ bool present(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string quoted(const fs::path& path) {
+  std::string out;
+  out.reserve(path.native().size() + 2);
+  out += '"';
+  out += path.native();
+  out += '"';
+  return out;
+}
 
 // An SQLite call that failed: the result code and SQLite's message.
 class SqlFailure : public std::runtime_error {
@@ -67,7 +75,9 @@ class Connection {
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (db_ != nullptr) sqlite3_extended_result_codes(db_, 1);
     if (rc != SQLITE_OK) {
+      // SQLite hands out a handle even when opening fails; it must still be closed.
       const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      sqlite3_close(std::exchange(db_, nullptr));
       throw SqlFailure(rc, message);
     }
   }
@@ -110,7 +120,8 @@ class Statement {
  public:
   Statement() = default;
   Statement(const Connection& db, const char* sql) {
-    const int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
     if (rc != SQLITE_OK) throw SqlFailure(rc, sqlite3_errmsg(db.get()));
   }
   Statement(const Statement&) = delete;
@@ -191,7 +202,7 @@ std::optional<std::string> inspect(const fs::path& path, const KeyTable& keys,
       char hex[16];
       std::snprintf(hex, sizeof hex, "0x%08llx",
                     static_cast<unsigned long long>(static_cast<std::uint32_t>(appId)));
-      return std::string("not a save of this game (application id ") + hex + ")";
+      return std::string("not a save of this game: application id ") + hex;
     }
     const std::int64_t version = queryInt(db, "PRAGMA user_version");
     if (version != SqliteStore::kFormatVersion) {
@@ -301,12 +312,14 @@ fs::path setAside(const fs::path& path) {
   for (int n = 1;; ++n) {
     target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
     bool taken = present(target);
-    for (std::string_view sidecar : kSidecars) taken = taken || present(withSuffix(target, sidecar));
+    for (std::string_view sidecar : kSidecars)
+      taken = taken || present(withSuffix(target, sidecar));
     if (!taken) break;
   }
   if (present(path)) moveFile(path, target);
   for (std::string_view sidecar : kSidecars) {
-    if (present(withSuffix(path, sidecar))) moveFile(withSuffix(path, sidecar), withSuffix(target, sidecar));
+    if (present(withSuffix(path, sidecar)))
+      moveFile(withSuffix(path, sidecar), withSuffix(target, sidecar));
   }
   return target;
 }
@@ -318,16 +331,16 @@ void createEmptySave(const fs::path& path) {
   // Leftovers of an earlier creation that was interrupted: ours, and never a save.
   std::error_code ec;
   fs::remove(temp, ec);
-  for (std::string_view sidecar : kSidecars) fs::remove(withSuffix(temp, sidecar), ec);
+  for (std::string_view sidecar : kSidecars)
+    fs::remove(withSuffix(temp, sidecar), ec);
 
   try {
     Connection db(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     db.exec("PRAGMA journal_mode=WAL");
-    const std::string schema = "BEGIN; PRAGMA application_id = " +
-                               std::to_string(SqliteStore::kApplicationId) +
-                               "; PRAGMA user_version = " +
-                               std::to_string(SqliteStore::kFormatVersion) + "; " + kCreateSchema +
-                               "; COMMIT;";
+    const std::string schema =
+        "BEGIN; PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+        "; PRAGMA user_version = " + std::to_string(SqliteStore::kFormatVersion) + "; " +
+        kCreateSchema + "; COMMIT;";
     db.exec(schema.c_str());
     db.close();
   } catch (const SqlFailure& e) {
@@ -390,7 +403,9 @@ struct SqliteStore::Impl {
   Statement rollback;
 };
 
-SqliteStore::SqliteStore(const KeyTable& keys, const std::filesystem::path& path) : Store(keys) {
+SqliteStore::SqliteStore(const KeyTable& keys, const std::filesystem::path& where) : Store(keys) {
+  // Always absolute: SQLite would read a relative name starting with "file:" as a URI.
+  const fs::path path = fs::absolute(where);
   report_.path = path;
   if (path.has_parent_path()) {
     std::error_code ec;
@@ -404,7 +419,8 @@ SqliteStore::SqliteStore(const KeyTable& keys, const std::filesystem::path& path
 
   const bool exists = present(path);
   bool sidecars = false;
-  for (std::string_view sidecar : kSidecars) sidecars = sidecars || present(withSuffix(path, sidecar));
+  for (std::string_view sidecar : kSidecars)
+    sidecars = sidecars || present(withSuffix(path, sidecar));
 
   std::vector<LoadedValue> loaded;
   std::optional<std::string> problem;
@@ -491,8 +507,8 @@ void SqliteStore::commit() {
     const std::string message = sqlite3_errmsg(s.db.get());
     if (sqlite3_get_autocommit(s.db.get()) == 0) s.rollback.run();
     if (!commitFailing_) {
-      std::cerr << "gearyard: could not write the save " << quoted(report_.path) << " ("
-                << message << "); will try again every frame\n";
+      std::cerr << "gearyard: could not write the save " << quoted(report_.path) << " (" << message
+                << "); will try again every frame\n";
     }
     commitFailing_ = true;
     return;

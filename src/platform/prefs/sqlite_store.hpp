@@ -47,6 +47,7 @@ class SqliteStore final : public Store {
   static constexpr std::int32_t kApplicationId = 0x47595244;  // "GYRD" in the database header
   static constexpr int kFormatVersion = 1;                    // the database's user_version
 
+  // A relative path is taken relative to the working directory, and reported absolute.
   SqliteStore(const KeyTable& keys, const std::filesystem::path& path);
   // Commits what is still pending, then closes the database and releases the lock.
   ~SqliteStore() override;

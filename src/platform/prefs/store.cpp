@@ -9,7 +9,9 @@ namespace gy::prefs {
 
 namespace {
 
-const char* typeName(ValueType type) { return type == ValueType::Int ? "int" : "float"; }
+const char* typeName(ValueType type) {
+  return type == ValueType::Int ? "int" : "float";
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ void Store::setFloat(KeyId id, float value) {
 }
 
 void Store::clearPending() {
-  for (KeyId id : dirty_) slots_[id].dirty = false;
+  for (KeyId id : dirty_)
+    slots_[id].dirty = false;
   dirty_.clear();
 }
 

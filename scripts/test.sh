@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine if needed, builds the sanitizer test build and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/test"
+"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DGEARYARD_SANITIZE=ON
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,127 @@
+// gearyard: the game.
+//
+//   gearyard [--save FILE | --fresh] [--scene FILE] [--seconds S]
+//       plays on the player's save (or FILE, or a fresh temporary store)
+//   gearyard scenario SCRIPT.json [--scene FILE] [--save FILE]
+//       runs a scripted headless scenario (see the README)
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/scenario.hpp"
+#include "app/world.hpp"
+#include "game/state/keys.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/prefs/save_path.hpp"
+#include "platform/prefs/sqlite_store.hpp"
+#include "platform/prefs/store.hpp"
+#include "platform/scenefile/scenefile.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: gearyard [--save FILE | --fresh] [--scene FILE] [--seconds S]\n"
+    "       gearyard scenario SCRIPT.json [--scene FILE] [--save FILE]\n";
+
+struct Args {
+  std::vector<std::string_view> positional;
+  std::optional<std::filesystem::path> save;
+  std::optional<std::filesystem::path> scene;
+  bool fresh = false;
+  double seconds = 10.0;
+};
+
+std::optional<Args> parse(int argc, char** argv) {
+  Args a;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (arg == "--save" || arg == "--scene" || arg == "--seconds") {
+      auto v = value();
+      if (!v) {
+        std::cerr << "gearyard: " << arg << " needs a value\n" << kUsage;
+        return std::nullopt;
+      }
+      if (arg == "--save") a.save = std::filesystem::path(*v);
+      if (arg == "--scene") a.scene = std::filesystem::path(*v);
+      if (arg == "--seconds") a.seconds = std::atof(std::string(*v).c_str());
+    } else if (arg == "--fresh") {
+      a.fresh = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::cerr << "gearyard: unknown option " << arg << "\n" << kUsage;
+      return std::nullopt;
+    } else {
+      a.positional.push_back(arg);
+    }
+  }
+  return a;
+}
+
+// Play. The window is not part of this build yet, so the game runs its scene headless for a
+// while on the chosen store, and says so.
+int play(const Args& a) {
+  std::unique_ptr<gy::prefs::Store> store;
+  std::string where;
+  if (a.fresh) {
+    store = std::make_unique<gy::prefs::MemoryStore>(gy::keyTable());
+    where = "a fresh temporary store";
+  } else {
+    const std::filesystem::path path = a.save ? *a.save : gy::prefs::defaultSavePath();
+    store = std::make_unique<gy::prefs::SqliteStore>(gy::keyTable(), path);
+    where = "the save " + path.string();
+  }
+  const std::filesystem::path sceneFile = a.scene ? *a.scene : gy::defaultSceneFile();
+  auto scene = gy::loadWorld(sceneFile, *store, gy::Screen::kDefaultSize);
+  const long frames = static_cast<long>(a.seconds * 60.0);
+  for (long i = 0; i < frames; ++i) scene->runFrame(1.0f / 60.0f);
+  std::cout << "gearyard: this build has no game window yet; it ran " << sceneFile.string()
+            << " headless for " << a.seconds << " s of game time (" << scene->nodeCount()
+            << " nodes) on " << where << ".\n"
+            << "gearyard: try the scenario runner: gearyard scenario SCRIPT.json (see README)\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto args = parse(argc, argv);
+  if (!args) return 2;
+  try {
+    if (!args->positional.empty() && args->positional[0] == "scenario") {
+      if (args->positional.size() != 2 || args->fresh) {
+        std::cerr << kUsage;
+        return 2;
+      }
+      gy::ScenarioOptions options;
+      options.script = args->positional[1];
+      options.scene = args->scene;
+      options.save = args->save;
+      return gy::runScenario(options, std::cout, std::cerr);
+    }
+    if (!args->positional.empty() || (args->fresh && args->save)) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    return play(*args);
+  } catch (const gy::SceneFileError& e) {
+    std::cerr << "gearyard: " << e.what() << "\n";
+  } catch (const gy::prefs::StoreInUseError& e) {
+    std::cerr << "gearyard: " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "gearyard: " << e.what() << "\n";
+  }
+  return 1;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The scenario runner: a scripted headless run of the game at 1/60 s frames, for tests and for
+// anyone checking behaviour. A script is a JSON array of steps, each an object with one action
+// (see the README for the list). Results are JSON lines on the output stream.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+namespace gy {
+
+struct ScenarioOptions {
+  std::filesystem::path script;
+  std::optional<std::filesystem::path> scene;  // replaces the game's own scene for {"load": null}
+  std::optional<std::filesystem::path> save;   // a save file instead of a fresh in-memory store
+};
+
+// Exit codes: 0 when every expectation held, 1 when one failed, 2 for a bad script (the message
+// names the step and the problem).
+int runScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace gy

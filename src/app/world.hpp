@@ -1,0 +1,26 @@
+#pragma once
+// Assembling a running game: the scene with the engine's facilities, loaded from a scene file.
+
+#include <filesystem>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/reflect.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/prefs/store.hpp"
+
+namespace gy {
+
+// Every component class a scene file may name: the engine's and the game's.
+const TypeRegistry& componentTypes();
+
+// The game's own scene file, found beside the program's sources or install.
+std::filesystem::path defaultSceneFile();
+
+// A scene with input, overlay, physics, the SDK seam and the store, loaded from `file` and made
+// live. Throws SceneFileError when the file is bad; nothing of a bad file runs.
+std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store& store,
+                                 glm::vec2 screenSize);
+
+}  // namespace gy

@@ -1,0 +1,167 @@
+#include "game/player/cameramovement.hpp"
+
+#include "platform/core/camera.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/scene.hpp"
+
+namespace gy {
+
+const TypeInfo& cameramovement::staticType() {
+  static const TypeInfo info = TypeBuilder<cameramovement>("cameramovement")
+                                   .base<Component>()
+                                   .field("offset", &cameramovement::offset)
+                                   .field("caroffset", &cameramovement::caroffset)
+                                   .field("target", &cameramovement::target)
+                                   .field("target1", &cameramovement::target1)
+                                   .field("desiredposition", &cameramovement::desiredposition)
+                                   .field("drive", &cameramovement::drive)
+                                   .field("inmotion", &cameramovement::inmotion)
+                                   .field("sellmo", &cameramovement::sellmo)
+                                   .field("sellmo1", &cameramovement::sellmo1)
+                                   .field("matup", &cameramovement::matup)
+                                   .field("manageup", &cameramovement::manageup)
+                                   .field("paintup", &cameramovement::paintup)
+                                   .field("painting", &cameramovement::painting)
+                                   .field("sellmopos", &cameramovement::sellmopos)
+                                   .field("sellmopos1", &cameramovement::sellmopos1)
+                                   .field("materialsup", &cameramovement::materialsup)
+                                   .field("manage", &cameramovement::manage)
+                                   .field("paintups", &cameramovement::paintups)
+                                   .field("paintoff", &cameramovement::paintoff)
+                                   .field("selltext", &cameramovement::selltext)
+                                   .field("matuptext", &cameramovement::matuptext)
+                                   .field("managetext", &cameramovement::managetext)
+                                   .field("painttext", &cameramovement::painttext)
+                                   .op("selltut", &cameramovement::selltut)
+                                   .op("selltut1", &cameramovement::selltut1)
+                                   .op("selltutoff", &cameramovement::selltutoff)
+                                   .op("materials", &cameramovement::materials)
+                                   .op("matoff", &cameramovement::matoff)
+                                   .op("managers", &cameramovement::managers)
+                                   .op("manageoff", &cameramovement::manageoff)
+                                   .op("painter", &cameramovement::painter)
+                                   .op("painteroff", &cameramovement::painteroff)
+                                   .op("gopaint", &cameramovement::gopaint)
+                                   .op("gopaintoff", &cameramovement::gopaintoff);
+  return info;
+}
+
+namespace {
+void show(NodeRef node, bool on) {
+  if (Node* n = node.get()) n->setActive(on);
+}
+}  // namespace
+
+void cameramovement::start() {
+  if (Node* t = target.get()) offset = node().position() - t->position();
+}
+
+void cameramovement::fixedUpdate() {
+  const float step = scene().clock().deltaTime();
+  Node& self = node();
+
+  if (!inmotion) {
+    if (!drive) {
+      if (Node* t = target.get()) {
+        desiredposition = t->position() + offset;
+        self.setPosition(lerpClamped(self.position(), desiredposition, step * 6.5f));
+      }
+    } else if (Node* v = target1.get()) {
+      desiredposition = v->position() + caroffset;
+      self.setPosition(lerpClamped(self.position(), desiredposition, step * 80.0f));
+    }
+  }
+
+  // Every set flag pulls the camera again; with two set, the later one wins in the long run.
+  const struct {
+    bool on;
+    glm::vec3 towards;
+  } glides[] = {{sellmo, sellmopos}, {sellmo1, sellmopos1}, {matup, materialsup},
+                {manageup, manage},  {paintup, paintups},   {painting, paintoff}};
+  for (const auto& g : glides)
+    if (g.on) self.setPosition(lerpClamped(self.position(), g.towards, step * 4.5f));
+}
+
+void cameramovement::selltut() {
+  inmotion = true;
+  sellmo = true;
+  show(selltext, true);
+  invoke("selltutoff", 3.5f);
+}
+
+void cameramovement::selltut1() {
+  show(selltext, true);
+  sellmo = false;
+  sellmo1 = true;
+  invoke("selltutoff", 4.0f);
+}
+
+void cameramovement::selltutoff() {
+  inmotion = false;
+  sellmo = false;
+  sellmo1 = false;
+  show(selltext, false);
+}
+
+void cameramovement::materials() {
+  inmotion = true;
+  matup = true;
+  show(matuptext, true);
+  invoke("matoff", 4.0f);
+}
+
+void cameramovement::matoff() {
+  inmotion = false;
+  matup = false;
+  show(matuptext, false);
+}
+
+void cameramovement::managers() {
+  inmotion = true;
+  manageup = true;
+  show(managetext, true);
+  invoke("manageoff", 4.0f);
+}
+
+void cameramovement::manageoff() {
+  inmotion = false;
+  manageup = false;
+  show(managetext, false);
+}
+
+void cameramovement::painter() {
+  inmotion = true;
+  paintup = true;
+  show(painttext, true);
+  invoke("painteroff", 4.0f);
+}
+
+void cameramovement::painteroff() {
+  inmotion = false;
+  paintup = false;
+  show(painttext, false);
+}
+
+void cameramovement::gopaint() {
+  inmotion = true;
+  painting = true;
+}
+
+void cameramovement::gopaintoff() {
+  inmotion = false;
+  painting = false;
+}
+
+const TypeInfo& cameralook::staticType() {
+  static const TypeInfo info = TypeBuilder<cameralook>("cameralook").base<Component>();
+  return info;
+}
+
+void cameralook::update() {
+  const Camera* cam = Camera::main(scene());
+  if (!cam) return;
+  const glm::vec3 towards = cam->node().position() - node().position();
+  if (!vecEqual(towards, glm::vec3(0.0f))) node().setRotation(lookRotation(towards, kWorldUp));
+}
+
+}  // namespace gy

@@ -1,0 +1,129 @@
+#include "platform/physics/collider.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigid_body.hpp"
+
+namespace gy {
+
+// [SECTION] Tables
+
+const TypeInfo& Collider::staticType() {
+  static const TypeInfo info = TypeBuilder<Collider>("Collider")
+                                   .base<Component>()
+                                   .field("isTrigger", &Collider::isTrigger)
+                                   .field("center", &Collider::center);
+  return info;
+}
+
+const TypeInfo& BoxCollider::staticType() {
+  static const TypeInfo info =
+      TypeBuilder<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
+  return info;
+}
+
+const TypeInfo& SphereCollider::staticType() {
+  static const TypeInfo info = TypeBuilder<SphereCollider>("SphereCollider")
+                                   .base<Collider>()
+                                   .field("radius", &SphereCollider::radius);
+  return info;
+}
+
+const TypeInfo& CapsuleCollider::staticType() {
+  static const TypeInfo info = TypeBuilder<CapsuleCollider>("CapsuleCollider")
+                                   .base<Collider>()
+                                   .field("radius", &CapsuleCollider::radius)
+                                   .field("height", &CapsuleCollider::height)
+                                   .field("direction", &CapsuleCollider::direction);
+  return info;
+}
+
+// [SECTION] Lifecycle
+
+void Collider::onEnable() { scene().service<PhysicsWorld>().addCollider(*this); }
+void Collider::onDisable() {
+  if (auto* world = scene().findService<PhysicsWorld>()) world->removeCollider(*this);
+}
+void Collider::onDestroy() {
+  if (auto* world = scene().findService<PhysicsWorld>()) world->colliderDestroyed(*this);
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+  for (const Node* n = &node(); n; n = n->parent())
+    if (auto* rb = n->getComponent<RigidBody>(); rb && rb->enabled()) return rb;
+  return nullptr;
+}
+
+// [SECTION] Outlines seen from above
+
+namespace {
+struct WorldPose {
+  glm::vec3 position;
+  glm::quat rotation;
+  glm::vec3 scale;
+  glm::vec3 point(glm::vec3 local) const { return position + rotation * (scale * local); }
+};
+
+WorldPose worldPose(const Node& n) { return {n.position(), n.rotation(), n.lossyScale()}; }
+glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+
+FootprintPiece circle(glm::vec2 c, float radius) {
+  FootprintPiece p;
+  p.kind = FootprintPiece::Kind::Circle;
+  p.points[0] = c;
+  p.count = 1;
+  p.radius = radius;
+  return p;
+}
+}  // namespace
+
+void BoxCollider::footprint(Footprint& out) const {
+  const WorldPose w = worldPose(node());
+  FootprintPiece p;
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+    p.points[p.count++] = flat(w.point(center + corner * size));
+  }
+  out.push_back(p);
+}
+
+void SphereCollider::footprint(Footprint& out) const {
+  const WorldPose w = worldPose(node());
+  const glm::vec3 s = glm::abs(w.scale);
+  out.push_back(circle(flat(w.point(center)), radius * std::max({s.x, s.y, s.z})));
+}
+
+void CapsuleCollider::footprint(Footprint& out) const {
+  const WorldPose w = worldPose(node());
+  const int axis = std::clamp(direction, 0, 2);
+  const glm::vec3 s = glm::abs(w.scale);
+  const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+  const float r = radius * across;
+  const float half = std::max(height * s[axis] * 0.5f - r, 0.0f);
+  glm::vec3 along(0.0f);
+  along[axis] = 1.0f;
+  const glm::vec3 c = w.point(center);
+  const glm::vec3 a = w.rotation * along;
+  const glm::vec2 p0 = flat(c - a * half);
+  const glm::vec2 p1 = flat(c + a * half);
+  const float length = glm::length(p1 - p0);
+  if (length < 1e-4f) {
+    out.push_back(circle(flat(c), r));
+    return;
+  }
+  // Box2D 2.4 has no capsule: a box between two circles gives the exact stadium.
+  const glm::vec2 u = (p1 - p0) / length;
+  const glm::vec2 n(-u.y, u.x);
+  FootprintPiece box;
+  box.points = {p0 + n * r, p1 + n * r, p1 - n * r, p0 - n * r};
+  box.count = 4;
+  out.push_back(box);
+  out.push_back(circle(p0, r));
+  out.push_back(circle(p1, r));
+}
+
+}  // namespace gy

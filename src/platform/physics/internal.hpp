@@ -1,0 +1,162 @@
+#pragma once
+// The physics world's own records. Only the physics sources include this (and Box2D).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <box2d/box2d.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/handle.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace gy {
+class Scene;
+}
+
+namespace gy::physics_detail {
+
+// A pose on the floor in Box2D terms: (x, y) = world (x, z), angle = minus the turn about y.
+struct Pose2 {
+  b2Vec2 p{0.0f, 0.0f};
+  float angle = 0.0f;
+  bool operator==(const Pose2& o) const { return p.x == o.p.x && p.y == o.p.y && angle == o.angle; }
+};
+
+// The turn about world y of a rotation, in radians (+z towards +x is positive).
+float yawOf(glm::quat q);
+Pose2 floorPose(glm::vec3 position, glm::quat rotation);
+
+struct BodySlot;
+// Brings the Box2D body in line with isKinematic (a switched body starts at rest) and with the
+// rotation freeze.
+void applyKind(BodySlot& b);
+
+struct BodySlot {
+  RigidBody* rigid = nullptr;
+  b2Body* body = nullptr;
+  std::uint64_t seq = 0;
+  // The node's world pose as the physics last read or wrote it: anything else is a move by code.
+  glm::vec3 knownPosition{0.0f};
+  glm::quat knownRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Pose2 nodePose;  // the node's floor pose this step, the frame its colliders' shapes are in
+  Pose2 synced;    // the body's pose as this step began, to tell motion by the engine
+  bool massDirty = true;
+  float appliedMass = -1.0f;
+  // Kinematic bodies travel to `target` during the step and land on it exactly.
+  Pose2 target;
+  bool writeTarget = false;  // movePosition/moveRotation: the node takes the target after the step
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  b2Vec2 movePosition{0.0f, 0.0f};
+  float moveAngle = 0.0f;
+  NodeRef carrier;  // the nearest ancestor node with a body: no solid contacts with it
+};
+
+// A collider's piece in the frame of the body it is on (Box2D coordinates).
+struct LocalPiece {
+  bool circle = false;
+  int count = 0;
+  b2Vec2 points[b2_maxPolygonVertices];  // a convex hull, counter-clockwise; circle: the centre
+  float radius = 0.0f;
+};
+
+struct ColliderSlot {
+  Collider* collider = nullptr;
+  ComponentHandle handle;
+  std::uint64_t order = 0;  // the collider's creation order: events go in this order
+  std::uint64_t seq = 0;    // this switch-on: a collider switched off and on is a new partner
+  BodySlot* owner = nullptr;      // the rigid body it is part of, or null: static
+  b2Body* staticBody = nullptr;   // a static collider's own body
+  Pose2 staticPose;
+  bool built = false;
+  bool trigger = false;
+  std::vector<LocalPiece> shape;  // as built
+  std::vector<b2Fixture*> fixtures;
+};
+
+// Sorted by the colliders' creation order, the older one first; the switch-on numbers tell a pair
+// that ended from a new one between the same colliders.
+struct PairKey {
+  std::uint64_t orderA = 0, orderB = 0;
+  std::uint64_t seqA = 0, seqB = 0;
+  auto operator<=>(const PairKey&) const = default;
+};
+
+// A pair of colliders as the events see it; `a` is the older collider.
+struct Pair {
+  PairKey key;
+  ComponentHandle a, b;
+  NodeRef bodyA, bodyB;  // the nodes of the bodies they belong to, if any
+};
+
+enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, ContactBegin, ContactEnd };
+
+struct Event {
+  EventKind kind;
+  Pair pair;
+};
+
+}  // namespace gy::physics_detail
+
+namespace gy {
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCallback {
+  using BodySlot = physics_detail::BodySlot;
+  using ColliderSlot = physics_detail::ColliderSlot;
+  using Pair = physics_detail::Pair;
+  using PairKey = physics_detail::PairKey;
+  using Event = physics_detail::Event;
+
+  Impl();
+
+  b2World world{b2Vec2(0.0f, 0.0f)};
+  std::uint64_t nextSeq = 1;
+  std::uint64_t nextOrder = 1;
+  std::uint64_t steps = 0;
+  std::vector<std::unique_ptr<BodySlot>> bodies;         // in the order they were switched on
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // likewise
+  // Touching solid fixtures per collider pair, kept by the contact listener.
+  struct Touch {
+    int count = 0;
+    Pair pair;
+  };
+  std::map<PairKey, Touch> touching;
+  // The pairs as the last events left them, sorted by key.
+  std::vector<Pair> triggerPairs;
+  std::vector<Pair> contactPairs;
+  std::vector<b2Fixture*> found;  // scratch of the broad-phase query
+
+  // [SECTION] Records
+  void destroyFixtures(ColliderSlot& c);
+  void destroyStaticBody(ColliderSlot& c);
+  void applyMass(BodySlot& b);
+
+  // [SECTION] The step
+  void syncBodies(float dt);
+  void syncColliders();
+  void settleBodies();
+  std::vector<Event> collectEvents();
+  void deliver(const std::vector<Event>& events);
+
+  // Box2D callbacks: they only read and count, never change bodies.
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  bool ReportFixture(b2Fixture* fixture) override;
+
+  static ColliderSlot* slotOf(const b2Fixture* f) {
+    return reinterpret_cast<ColliderSlot*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+  }
+  static BodySlot* slotOf(const RigidBody* rb);
+  static BodySlot* slotOf(const b2Body* b) {
+    return reinterpret_cast<BodySlot*>(const_cast<b2Body*>(b)->GetUserData().pointer);
+  }
+  static bool stillOn(const Collider& c, std::uint64_t seq);
+  static Pair makePair(const ColliderSlot& x, const ColliderSlot& y);
+};
+
+}  // namespace gy

@@ -1,0 +1,6 @@
+#pragma once
+// The physics facility in one include: the world, rigid bodies and colliders.
+
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigid_body.hpp"

@@ -1,0 +1,79 @@
+#pragma once
+// The physics facility of a scene: rigid bodies, colliders, triggers and contacts on the flat
+// factory floor, over Box2D. Add it with scene.addService<PhysicsWorld>() before the scene is
+// made live; bodies and colliders find it through their scene.
+//
+// The floor is the world's (x, z) plane, which is Box2D's (x, y); a turn about world y is a Box2D
+// angle of the opposite sign (y is up in a left-handed world, so +90 degrees about y turns +z
+// towards +x). There is no gravity.
+//
+// Each physics step, after the components' fixed updates:
+//   1. bodies follow their nodes: a node moved by code (directly, through a parent, a conveyor)
+//      since the physics last saw it carries its body along. Kinematic and static bodies follow
+//      their nodes every step, exactly; a dynamic body is put where its node now is.
+//      Collider shapes, owners, sizes and kinematic switches are brought up to date here.
+//   2. the world steps 0.02 s;
+//   3. dynamic bodies write their x, z and turn about y back to their nodes (the height stays);
+//   4. events, to every component of the collider's node and, when the collider belongs to a
+//      body on another node, of the body's node too (enabled or not, in component order, only
+//      while that node is active). The argument is the other collider. The order is:
+//        trigger exits, contact ends, trigger enters, contact begins, trigger stays;
+//      within each kind, pairs in the order their colliders were switched on (the older collider
+//      of a pair first), and within a pair the older collider's side first.
+//
+// Triggers: a pair (trigger, other collider) overlaps when their outlines overlap, whatever the
+// body kinds, as long as at least one of the two belongs to a rigid body (kinematic or dynamic);
+// two triggers count too. Colliders of the same body never pair. Enter comes in the first step of
+// an overlap, stay in each following step while it lasts (not in the entering step), exit in the
+// first step it is over.
+// Contacts: solid colliders of two bodies, at least one of them dynamic, begin and end touching.
+// A body whose node is carried under another body's node does not collide with that body.
+//
+// Switching a collider off (disabling it, hiding its node, removing its body's parent from view)
+// ends its overlaps and contacts: the exit and end events come at the next step to the other
+// side, and to its own side too where that node is still active. A collider destroyed together
+// with its node sends those events to the other side as it goes, at the end of the frame. Events
+// whose colliders were destroyed in the meantime are dropped; a stay is also dropped when one of
+// its colliders was switched off by an earlier callback of the same step (its exit follows).
+// Callbacks may hide nodes, switch colliders, move or destroy things: the changes act at the
+// next step.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/service.hpp"
+
+namespace gy {
+
+class Collider;
+class RigidBody;
+
+class PhysicsWorld : public Service {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void physicsStep(Scene& scene, float dt) override;
+
+  std::uint64_t stepCount() const;
+  // Box2D bodies in the world: one per active RigidBody plus one per active static collider.
+  std::size_t bodyCount() const;
+
+  struct Impl;
+
+ private:
+  friend class Collider;
+  friend class RigidBody;
+  void addBody(RigidBody& body);
+  void removeBody(RigidBody& body);
+  void addCollider(Collider& collider);
+  void removeCollider(Collider& collider);
+  void colliderDestroyed(Collider& collider);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gy

@@ -1,0 +1,452 @@
+// Loads a scene file in two passes: nodes, components and plain values first, then references.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scenefile/scenefile.hpp"
+
+namespace gy {
+
+using nlohmann::json;
+
+namespace {
+
+std::string inQuotes(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+const char* jsonKindName(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a bool";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
+  }
+}
+
+bool isNodeKey(std::string_view k) {
+  return k == "name" || k == "tag" || k == "active" || k == "position" || k == "rotation" ||
+         k == "scale" || k == "components" || k == "children";
+}
+
+std::optional<std::string> badName(const std::string& name) {
+  if (name.empty()) return std::string("a node's name cannot be empty");
+  if (name == "." || name == "..") return "a node cannot be named " + inQuotes(name);
+  if (name.find_first_of("/@") != std::string::npos)
+    return "the name " + inQuotes(name) + " holds '/' or '@'";
+  return std::nullopt;
+}
+
+// The node transform keys convert like fields of these kinds, through the same code.
+FieldInfo transformKey(std::string_view name, ValueKind kind) {
+  FieldInfo f;
+  f.name = name;
+  f.kind = kind;
+  return f;
+}
+const FieldInfo kPositionField = transformKey("position", ValueKind::Vec3);
+const FieldInfo kRotationField = transformKey("rotation", ValueKind::Rotation);
+const FieldInfo kScaleField = transformKey("scale", ValueKind::Vec3);
+
+// A field whose value holds references: set in the second pass, once every node exists.
+struct Pending {
+  Node* holder;
+  std::size_t component;  // its index on the holder
+  const FieldInfo* field;
+  const json* value;  // inside the document, which outlives the load
+};
+
+class Loader {
+ public:
+  Loader(Scene& scene, std::string_view source, const TypeRegistry& types)
+      : scene_(scene), source_(source), types_(types) {}
+
+  void load(const json& doc);
+
+ private:
+  struct Template {
+    const json* def;
+    Node* root;
+    enum class State { Waiting, Building, Built } state = State::Waiting;
+  };
+
+  [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+    throw SceneFileError(source_ + ": " + (where.empty() ? "" : where + ": ") + what);
+  }
+  static std::string nodeWhere(const Node& n) {
+    return (n.isTemplate() ? "template node " : "node ") + inQuotes(n.path());
+  }
+  static std::string componentWhere(const Node& n, std::size_t index);
+  static std::string fieldWhere(const Node& n, std::size_t index, const FieldInfo& f) {
+    return componentWhere(n, index) + ": field " + inQuotes(f.name);
+  }
+
+  std::string requireName(const json& def, const std::string& where) const;
+  void buildTemplate(Template& t);
+  Node& buildChild(const json& def, Node* parent, const std::string& where);
+  Node& buildInstance(const json& def, Node* parent, const std::string& where);
+  void fill(Node& node, const json& def, bool instance);
+  void addComponent(Node& node, const json& def, std::size_t i);
+  void assign(Node& node, std::size_t component, const FieldInfo& field, const json& value);
+  void applySet(Node& root, const json& set);
+  void addPending(const Pending& p);
+  void copyPending(const Node& model, Node& clone);
+  void resolvePending();
+
+  Scene& scene_;
+  std::string source_;
+  const TypeRegistry& types_;
+  std::map<std::string, Template, std::less<>> templates_;
+  std::vector<Pending> pending_;
+  // The pending entries held inside each template, by template root, for its clones to copy.
+  std::unordered_map<const Node*, std::vector<std::size_t>> templatePending_;
+};
+
+// "RigidBody", or "RigidBody[1]" for the second one on the node (as selectors count them).
+std::string Loader::componentWhere(const Node& n, std::size_t index) {
+  const std::string_view type = n.components()[index]->type().name;
+  std::size_t k = 0;
+  while (findComponent(n, type, k) != n.components()[index].get())
+    ++k;
+  std::string label(type);
+  if (k > 0) label += "[" + std::to_string(k) + "]";
+  return nodeWhere(n) + ": component " + inQuotes(label);
+}
+
+std::string Loader::requireName(const json& def, const std::string& where) const {
+  if (!def.contains("name")) fail(where, "needs a \"name\"");
+  const json& name = def["name"];
+  if (!name.is_string())
+    fail(where, std::string("\"name\" expects a string, got ") + jsonKindName(name));
+  if (auto err = badName(name.get<std::string>())) fail(where, *err);
+  return name.get<std::string>();
+}
+
+// [SECTION] The first pass: nodes, components, plain values
+
+void Loader::load(const json& doc) {
+  if (scene_.isLive()) fail("", "the scene is already live; load into a new Scene");
+  if (!doc.is_object())
+    fail("",
+         std::string("expects an object of \"templates\" and \"nodes\", got ") + jsonKindName(doc));
+  for (const auto& [key, v] : doc.items())
+    if (key != "templates" && key != "nodes")
+      fail("", "unknown key " + inQuotes(key) + " (a scene holds \"templates\" and \"nodes\")");
+  for (const char* key : {"templates", "nodes"})
+    if (doc.contains(key) && !doc[key].is_array())
+      fail(key, std::string("expects a list, got ") + jsonKindName(doc[key]));
+
+  // Every template root exists before any is filled, so that instances may come in any order.
+  std::vector<Template*> order;
+  if (doc.contains("templates")) {
+    const json& list = doc["templates"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string where = "templates[" + std::to_string(i) + "]";
+      const json& def = list[i];
+      if (!def.is_object())
+        fail(where, std::string("a template is an object, got ") + jsonKindName(def));
+      if (def.contains("instance"))
+        fail(where, "a template's root cannot be an instance (put the instance inside a node)");
+      const std::string name = requireName(def, where);
+      if (templates_.contains(name) || scene_.findTemplate(name))
+        fail(where, "a second template named " + inQuotes(name));
+      Node& root = scene_.createTemplate(name);
+      order.push_back(&templates_.emplace(name, Template{&def, &root}).first->second);
+    }
+  }
+  for (Template* t : order)
+    if (t->state == Template::State::Waiting) buildTemplate(*t);
+
+  if (doc.contains("nodes")) {
+    const json& list = doc["nodes"];
+    for (std::size_t i = 0; i < list.size(); ++i)
+      buildChild(list[i], nullptr, "nodes[" + std::to_string(i) + "]");
+  }
+  resolvePending();
+}
+
+void Loader::buildTemplate(Template& t) {
+  t.state = Template::State::Building;
+  fill(*t.root, *t.def, false);
+  t.state = Template::State::Built;
+}
+
+Node& Loader::buildChild(const json& def, Node* parent, const std::string& where) {
+  if (!def.is_object()) fail(where, std::string("a node is an object, got ") + jsonKindName(def));
+  if (def.contains("instance")) return buildInstance(def, parent, where);
+  Node& node = scene_.createNode(requireName(def, where), parent);
+  fill(node, def, false);
+  return node;
+}
+
+Node& Loader::buildInstance(const json& def, Node* parent, const std::string& where) {
+  const json& ref = def["instance"];
+  if (!ref.is_string())
+    fail(where, std::string("\"instance\" expects a template's name, got ") + jsonKindName(ref));
+  const std::string& name = ref.get_ref<const std::string&>();
+  const Node* model = nullptr;
+  if (auto it = templates_.find(name); it != templates_.end()) {
+    if (it->second.state == Template::State::Building)
+      fail(where, "an instance of template " + inQuotes(name) + " inside that template itself");
+    if (it->second.state == Template::State::Waiting) buildTemplate(it->second);
+    model = it->second.root;
+  } else if (!(model = scene_.findTemplate(name))) {
+    fail(where, "no template " + inQuotes(name));
+  }
+
+  Node& clone = scene_.instantiate(*model, parent);  // not live: the scene is not yet
+  copyPending(*model, clone);
+  if (def.contains("name")) clone.setName(requireName(def, where));
+  fill(clone, def, true);
+  if (def.contains("set")) applySet(clone, def["set"]);
+  return clone;
+}
+
+void Loader::fill(Node& node, const json& def, bool instance) {
+  const std::string where = nodeWhere(node);
+  for (const auto& [key, v] : def.items())
+    if (!isNodeKey(key) && !(instance && (key == "instance" || key == "set")))
+      fail(where, "unknown key " + inQuotes(key));
+
+  if (def.contains("tag")) {
+    if (!def["tag"].is_string())
+      fail(where, std::string("\"tag\" expects a string, got ") + jsonKindName(def["tag"]));
+    node.setTag(def["tag"].get<std::string>());
+  }
+  if (def.contains("active")) {
+    if (!def["active"].is_boolean())
+      fail(where, std::string("\"active\" expects a bool, got ") + jsonKindName(def["active"]));
+    node.setActive(def["active"].get<bool>());
+  }
+  for (const FieldInfo* f : {&kPositionField, &kRotationField, &kScaleField}) {
+    const auto it = def.find(f->name);
+    if (it == def.end()) continue;
+    Value v;
+    if (auto err = valueFromJson(*it, *f, NodeFinder{}, v))
+      fail(where + ": " + inQuotes(f->name), *err);
+    if (f == &kRotationField)
+      node.setLocalRotation(*v.as<glm::quat>());
+    else if (f == &kPositionField)
+      node.setLocalPosition(*v.as<glm::vec3>());
+    else
+      node.setLocalScale(*v.as<glm::vec3>());
+  }
+  if (def.contains("components")) {
+    const json& list = def["components"];
+    if (!list.is_array())
+      fail(where, std::string("\"components\" expects a list, got ") + jsonKindName(list));
+    for (std::size_t i = 0; i < list.size(); ++i)
+      addComponent(node, list[i], i);
+  }
+  if (def.contains("children")) {
+    const json& list = def["children"];
+    if (!list.is_array())
+      fail(where, std::string("\"children\" expects a list, got ") + jsonKindName(list));
+    for (std::size_t i = 0; i < list.size(); ++i)
+      buildChild(list[i], &node, where + ": child " + std::to_string(i));
+  }
+}
+
+void Loader::addComponent(Node& node, const json& def, std::size_t i) {
+  const std::string where = nodeWhere(node) + ": component " + std::to_string(i);
+  if (!def.is_object())
+    fail(where, std::string("a component is an object, got ") + jsonKindName(def));
+  if (!def.contains("type")) fail(where, "needs a \"type\"");
+  if (!def["type"].is_string())
+    fail(where, std::string("\"type\" expects a string, got ") + jsonKindName(def["type"]));
+  const std::string& typeName = def["type"].get_ref<const std::string&>();
+  const TypeInfo* type = types_.find(typeName);
+  if (!type) fail(nodeWhere(node) + ": component " + inQuotes(typeName), "unknown component type");
+  if (!type->create)
+    fail(nodeWhere(node) + ": component " + inQuotes(typeName),
+         "an abstract type cannot be created");
+
+  node.addComponent(type->create());
+  const std::size_t index = node.components().size() - 1;
+  for (const auto& [key, value] : def.items()) {
+    if (key == "type") continue;
+    const FieldInfo* f = type->findField(key);
+    if (!f) fail(componentWhere(node, index), "no field " + inQuotes(key));
+    assign(node, index, *f, value);
+  }
+}
+
+// Plain values go in now; references wait for the second pass, which sets them in the order they
+// were met: an instance's override of a reference comes after the one its clone copied, and wins.
+void Loader::assign(Node& node, std::size_t component, const FieldInfo& field, const json& value) {
+  if (holdsReferences(field)) {
+    addPending(Pending{&node, component, &field, &value});
+    return;
+  }
+  if (auto err = setFieldFromJson(*node.components()[component], field, value, NodeFinder{}))
+    fail(fieldWhere(node, component, field), *err);
+}
+
+void Loader::applySet(Node& root, const json& set) {
+  if (!set.is_object())
+    fail(nodeWhere(root),
+         std::string("\"set\" expects an object of \"path@Type.field\": value, got ") +
+             jsonKindName(set));
+  for (const auto& [key, value] : set.items()) {
+    const std::string where = nodeWhere(root) + ": set " + inQuotes(key);
+    FieldSelector s;
+    if (auto err = parseFieldSelector(key, s)) fail(where, *err);
+    Node* target = s.path.empty() ? &root : root.find(s.path);
+    if (!target) fail(where, "no node " + inQuotes(s.path) + " inside the instance");
+    Component* c = findComponent(*target, s.type, s.index);
+    if (!c) {
+      std::string what =
+          "node " + inQuotes(target->path()) + " has no component " + inQuotes(s.type);
+      if (s.index > 0) what += " at index " + std::to_string(s.index);
+      fail(where, what);
+    }
+    const FieldInfo* f = c->type().findField(s.field);
+    if (!f)
+      fail(where, "component " + inQuotes(c->type().name) + " has no field " + inQuotes(s.field));
+    std::size_t index = 0;
+    while (target->components()[index].get() != c)
+      ++index;
+    assign(*target, index, *f, value);
+  }
+}
+
+// [SECTION] The second pass: references
+
+void Loader::addPending(const Pending& p) {
+  const Node* root = p.holder;
+  while (root->parent())
+    root = root->parent();
+  if (root->isTemplate()) templatePending_[root].push_back(pending_.size());
+  pending_.push_back(p);
+}
+
+// A clone takes over its template's waiting references, held by the clone's own nodes, so that
+// relative paths resolve inside the clone.
+void Loader::copyPending(const Node& model, Node& clone) {
+  const auto it = templatePending_.find(&model);
+  if (it == templatePending_.end()) return;
+  std::unordered_map<const Node*, Node*> copyOf;
+  std::vector<std::pair<const Node*, Node*>> stack{{&model, &clone}};
+  while (!stack.empty()) {
+    auto [from, to] = stack.back();
+    stack.pop_back();
+    copyOf[from] = to;
+    for (std::size_t i = 0; i < from->childCount(); ++i)
+      stack.emplace_back(from->child(i), to->child(i));
+  }
+  const std::vector<std::size_t> entries = it->second;  // addPending may grow the map
+  for (std::size_t k : entries) {
+    Pending p = pending_[k];
+    p.holder = copyOf.at(p.holder);
+    addPending(p);
+  }
+}
+
+void Loader::resolvePending() {
+  for (const Pending& p : pending_) {
+    Component& c = *p.holder->components()[p.component];
+    if (auto err = setFieldFromJson(c, *p.field, *p.value, sceneFinder(scene_, p.holder)))
+      fail(fieldWhere(*p.holder, p.component, *p.field), *err);
+  }
+}
+
+// [SECTION] Reading the file
+
+// Parser callback that refuses a key given twice in one object (nlohmann keeps the last one
+// silently), and says where: "/nodes/0/children/2/position".
+class DuplicateKeys {
+ public:
+  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        frames_.push_back({true, {}, 0, {}});
+        break;
+      case json::parse_event_t::array_start:
+        frames_.push_back({false, {}, 0, {}});
+        break;
+      case json::parse_event_t::key: {
+        Frame& f = frames_.back();
+        f.key = parsed.get<std::string>();
+        if (!f.keys.insert(f.key).second && duplicate_.empty()) duplicate_ = location();
+        break;
+      }
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        frames_.pop_back();
+        next();
+        break;
+      case json::parse_event_t::value:
+        next();
+        break;
+    }
+    return true;
+  }
+  const std::string& duplicate() const { return duplicate_; }
+
+ private:
+  struct Frame {
+    bool object;
+    std::string key;
+    std::size_t index;
+    std::set<std::string, std::less<>> keys;
+  };
+  void next() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+  }
+  std::string location() const {
+    std::string out;
+    for (const Frame& f : frames_)
+      out += "/" + (f.object ? f.key : std::to_string(f.index));
+    return out;
+  }
+
+  std::vector<Frame> frames_;
+  std::string duplicate_;
+};
+
+}  // namespace
+
+void loadSceneJson(Scene& scene, const json& doc, std::string_view sourceName,
+                   const TypeRegistry& types) {
+  Loader(scene, sourceName, types).load(doc);
+}
+
+void loadSceneFile(Scene& scene, const std::filesystem::path& file, const TypeRegistry& types) {
+  const std::string name = file.string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw SceneFileError(name + ": no such file");
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) throw SceneFileError(name + ": cannot be read");
+
+  json doc;
+  DuplicateKeys duplicates;
+  try {
+    doc = json::parse(text, std::ref(duplicates), /*allow_exceptions=*/true,
+                      /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." without the id.
+    std::string what = e.what();
+    if (const std::size_t close = what.find("] "); close != std::string::npos)
+      what.erase(0, close + 2);
+    throw SceneFileError(name + ": bad JSON: " + what);
+  }
+  if (!duplicates.duplicate().empty())
+    throw SceneFileError(name + ": the key " + duplicates.duplicate() + " appears twice");
+  loadSceneJson(scene, doc, name, types);
+}
+
+}  // namespace gy

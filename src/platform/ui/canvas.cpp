@@ -1,0 +1,47 @@
+#include "platform/ui/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/scene.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/ui/overlay.hpp"
+
+namespace gy {
+
+const TypeInfo& Canvas::staticType() {
+  static const TypeInfo info = TypeBuilder<Canvas>("Canvas")
+                                   .base<Component>()
+                                   .field("referenceWidth", &Canvas::referenceWidth)
+                                   .field("referenceHeight", &Canvas::referenceHeight)
+                                   .field("match", &Canvas::match);
+  return info;
+}
+
+float Canvas::scaleFor(glm::vec2 screen) const {
+  if (referenceWidth <= 0.0f || referenceHeight <= 0.0f) return 1.0f;
+  const float m = std::clamp(match, 0.0f, 1.0f);
+  return std::pow(screen.x / referenceWidth, 1.0f - m) * std::pow(screen.y / referenceHeight, m);
+}
+
+bool Canvas::isNested() const {
+  return node().parent() && node().parent()->getComponentInParent<Canvas>() != nullptr;
+}
+
+void Canvas::fitScreen() {
+  if (isNested()) return;
+  node().setLocalScale(glm::vec3(scaleFor(Screen::sizeOf(scene()))));
+}
+
+void Canvas::onEnable() {
+  // Fitted here too, so that components starting this frame already read the right scale.
+  fitScreen();
+  if (Overlay* overlay = scene().findService<Overlay>(); overlay && !isNested())
+    overlay->addCanvas(*this);
+}
+
+void Canvas::onDisable() {
+  if (Overlay* overlay = scene().findService<Overlay>()) overlay->removeCanvas(*this);
+}
+
+}  // namespace gy

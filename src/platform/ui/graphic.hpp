@@ -1,0 +1,71 @@
+#pragma once
+// The drawable elements of the screen overlay. An overlay node's world position is its screen
+// position in pixels (x, y from the bottom-left; z is ignored), because the Canvas at the top of
+// the overlay scales layout pixels to screen pixels (see canvas.hpp).
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.hpp"
+
+namespace gy {
+
+// A screen rectangle in pixels, edges included.
+struct ScreenRect {
+  glm::vec2 min{0.0f};
+  glm::vec2 max{0.0f};
+  bool contains(glm::vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
+};
+
+// What Image and Text share: a rectangle centred on the node, a colour, and whether the pointer
+// can hit it (see Overlay::isOverElement).
+class Graphic : public Component {
+  GY_ABSTRACT_COMPONENT(Graphic)
+
+ public:
+  glm::vec3 size{100.0f, 100.0f, 0.0f};  // width, height in layout pixels; z unused
+  glm::vec3 color{1.0f};                 // RGB, 0..1
+  float alpha = 1.0f;
+  bool raycastTarget;
+
+  // Centred on the node's world position, size × the node's lossy scale.
+  ScreenRect screenRect() const;
+
+ protected:
+  explicit Graphic(bool hitByPointer) : raycastTarget(hitByPointer) {}
+  Graphic(const Graphic&) = default;
+};
+
+class Image : public Graphic {
+  GY_COMPONENT(Image)
+
+ public:
+  Image() : Graphic(true) {}
+
+  std::string picture;  // the sprite's name
+  // How a fill amount below 1 is drawn: "horizontal" (from the left), "vertical" (from the
+  // bottom) or "radial" (clockwise from the top).
+  std::string fillMethod = "horizontal";
+
+  // Always within 0..1: the setter clamps, and so does the reflected field "fillAmount".
+  float fillAmount() const { return fillAmount_; }
+  void setFillAmount(float amount);
+
+ private:
+  float fillAmount_ = 1.0f;
+};
+
+class Text : public Graphic {
+  GY_COMPONENT(Text)
+
+ public:
+  Text() : Graphic(false) { size = {200.0f, 50.0f, 0.0f}; }
+
+  std::string text;
+  float fontSize = 36.0f;  // layout pixels
+};
+
+}  // namespace gy
