@@ -150,12 +150,19 @@ class Runner {
     if (arg.is_null())
       file = options_.scene ? *options_.scene : defaultSceneFile();
     else if (arg.is_string())
-      file = arg.get<std::string>();
+      file = relativeToScript(arg.get<std::string>());
     else
       throw ScriptError("load takes null (the game's scene) or a file name");
     // A new scene replaces the old one; the store carries over.
     scene_.reset();
     scene_ = loadWorld(file, *store_, Screen::kDefaultSize);
+  }
+
+  // A relative scene path is tried from the current directory, then from the script's folder.
+  std::filesystem::path relativeToScript(const std::string& name) const {
+    const std::filesystem::path p(name);
+    if (p.is_absolute() || std::filesystem::exists(p)) return p;
+    return options_.script.parent_path() / p;
   }
 
   glm::vec2 screenPoint(const json& s) {

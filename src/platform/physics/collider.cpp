@@ -44,7 +44,9 @@ const TypeInfo& CapsuleCollider::staticType() {
 
 // [SECTION] Lifecycle
 
-void Collider::onEnable() { scene().service<PhysicsWorld>().addCollider(*this); }
+void Collider::onEnable() {
+  scene().service<PhysicsWorld>().addCollider(*this);
+}
 void Collider::onDisable() {
   if (auto* world = scene().findService<PhysicsWorld>()) world->removeCollider(*this);
 }
@@ -68,8 +70,12 @@ struct WorldPose {
   glm::vec3 point(glm::vec3 local) const { return position + rotation * (scale * local); }
 };
 
-WorldPose worldPose(const Node& n) { return {n.position(), n.rotation(), n.lossyScale()}; }
-glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+WorldPose worldPose(const Node& n) {
+  return {n.position(), n.rotation(), n.lossyScale()};
+}
+glm::vec2 flat(glm::vec3 v) {
+  return {v.x, v.z};
+}
 
 FootprintPiece circle(glm::vec2 c, float radius) {
   FootprintPiece p;

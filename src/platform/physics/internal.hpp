@@ -67,10 +67,10 @@ struct LocalPiece {
 struct ColliderSlot {
   Collider* collider = nullptr;
   ComponentHandle handle;
-  std::uint64_t order = 0;  // the collider's creation order: events go in this order
-  std::uint64_t seq = 0;    // this switch-on: a collider switched off and on is a new partner
-  BodySlot* owner = nullptr;      // the rigid body it is part of, or null: static
-  b2Body* staticBody = nullptr;   // a static collider's own body
+  std::uint64_t order = 0;       // the collider's creation order: events go in this order
+  std::uint64_t seq = 0;         // this switch-on: a collider switched off and on is a new partner
+  BodySlot* owner = nullptr;     // the rigid body it is part of, or null: static
+  b2Body* staticBody = nullptr;  // a static collider's own body
   Pose2 staticPose;
   bool built = false;
   bool trigger = false;

@@ -32,8 +32,12 @@ constexpr float kMaxDriveTurn = 0.785f;
 constexpr float kMinPieceArea = 1e-5f;
 constexpr float kMinRadius = 1e-4f;
 
-float wrapAngle(float a) { return std::remainder(a, kTwoPi); }
-float massOf(const RigidBody& rb) { return std::max(rb.mass, 1e-4f); }
+float wrapAngle(float a) {
+  return std::remainder(a, kTwoPi);
+}
+float massOf(const RigidBody& rb) {
+  return std::max(rb.mass, 1e-4f);
+}
 
 RigidBody* activeBodyOn(const Node& n) {
   auto* rb = n.getComponent<RigidBody>();
@@ -60,22 +64,29 @@ int convexHull(const b2Vec2* in, int n, b2Vec2* out) {
     if (unique) pts[m++] = in[i];
   }
   if (m < 3) return 0;
-  std::sort(pts, pts + m,
-            [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  // By x, then y (an insertion sort: at most eight points).
+  for (int i = 1; i < m; ++i)
+    for (int j = i; j > 0 && (pts[j].x < pts[j - 1].x ||
+                              (pts[j].x == pts[j - 1].x && pts[j].y < pts[j - 1].y));
+         --j)
+      std::swap(pts[j], pts[j - 1]);
   b2Vec2 hull[2 * b2_maxPolygonVertices];
   int k = 0;
   for (int i = 0; i < m; ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f) --k;
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f)
+      --k;
     hull[k++] = pts[i];
   }
   for (int i = m - 2, lower = k + 1; i >= 0; --i) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f) --k;
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f)
+      --k;
     hull[k++] = pts[i];
   }
   --k;  // the last point is the first again
   if (k < 3) return 0;
   float area = 0.0f;
-  for (int i = 1; i + 1 < k; ++i) area += 0.5f * cross(hull[0], hull[i], hull[i + 1]);
+  for (int i = 1; i + 1 < k; ++i)
+    area += 0.5f * cross(hull[0], hull[i], hull[i + 1]);
   if (area < kMinPieceArea) return 0;
   std::copy(hull, hull + k, out);
   return k;
@@ -94,12 +105,14 @@ void localShape(const Footprint& footprint, const Pose2& frame, std::vector<Loca
     } else {
       b2Vec2 pts[b2_maxPolygonVertices];
       const int n = std::min(piece.count, b2_maxPolygonVertices);
-      for (int i = 0; i < n; ++i) pts[i] = toLocal(frame, piece.points[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < n; ++i)
+        pts[i] = toLocal(frame, piece.points[static_cast<std::size_t>(i)]);
       local.count = convexHull(pts, n, local.points);
       if (local.count == 0) continue;
     }
     bool finite = true;
-    for (int i = 0; i < local.count; ++i) finite = finite && local.points[i].IsValid();
+    for (int i = 0; i < local.count; ++i)
+      finite = finite && local.points[i].IsValid();
     if (finite) out.push_back(local);
   }
 }
@@ -174,12 +187,16 @@ PhysicsWorld::Impl::Impl() {
   world.SetAllowSleeping(false);
 }
 
-BodySlot* PhysicsWorld::Impl::slotOf(const RigidBody* rb) { return rb->slot_.get(); }
+BodySlot* PhysicsWorld::Impl::slotOf(const RigidBody* rb) {
+  return rb->slot_.get();
+}
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+std::uint64_t PhysicsWorld::stepCount() const {
+  return impl_->steps;
+}
 std::size_t PhysicsWorld::bodyCount() const {
   return static_cast<std::size_t>(impl_->world.GetBodyCount());
 }
@@ -242,7 +259,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::destroyFixtures(ColliderSlot& c) {
-  for (b2Fixture* f : c.fixtures) f->GetBody()->DestroyFixture(f);
+  for (b2Fixture* f : c.fixtures)
+    f->GetBody()->DestroyFixture(f);
   if (c.owner && !c.fixtures.empty()) c.owner->massDirty = true;
   c.fixtures.clear();
   c.built = false;
@@ -320,7 +338,8 @@ void PhysicsWorld::Impl::syncBodies(float dt) {
       if (activeBodyOn(*p)) carrier = p;
     if (!(carrier == b.carrier)) {
       b.carrier = carrier;
-      for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+      for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        f->Refilter();
     }
 
     const glm::vec3 position = n.position();

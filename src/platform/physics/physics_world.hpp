@@ -8,35 +8,42 @@
 // towards +x). There is no gravity.
 //
 // Each physics step, after the components' fixed updates:
-//   1. bodies follow their nodes: a node moved by code (directly, through a parent, a conveyor)
-//      since the physics last saw it carries its body along. Kinematic and static bodies follow
-//      their nodes every step, exactly; a dynamic body is put where its node now is.
-//      Collider shapes, owners, sizes and kinematic switches are brought up to date here.
-//   2. the world steps 0.02 s;
-//   3. dynamic bodies write their x, z and turn about y back to their nodes (the height stays);
+//   1. bodies follow their nodes. A node moved by code (directly, through a parent, by a conveyor)
+//      since the physics last saw it carries its body along: a dynamic body is put there; a
+//      kinematic body travels there during the step, so it pushes dynamic bodies out of its way
+//      (a jump of more than 1 unit or 45 degrees in one step is a teleport). Static colliders
+//      follow their nodes. Owners, shapes, sizes, trigger flags, kinematic switches, masses and
+//      constraints are brought up to date here, so changes made between steps act at this step;
+//   2. the world steps (Box2D, 8 velocity and 3 position iterations);
+//   3. dynamic bodies write their x, z and turn about y back to their nodes (the height and any
+//      tilt stay); kinematic bodies land exactly on their nodes (also when carried under a dynamic
+//      body that has just moved) or on their movePosition/moveRotation target, which the node
+//      then takes;
 //   4. events, to every component of the collider's node and, when the collider belongs to a
-//      body on another node, of the body's node too (enabled or not, in component order, only
-//      while that node is active). The argument is the other collider. The order is:
+//      body on another node, of the body's node too: enabled or not, in component order, while
+//      that node is active. The argument is the other collider. The order within a step is:
 //        trigger exits, contact ends, trigger enters, contact begins, trigger stays;
-//      within each kind, pairs in the order their colliders were switched on (the older collider
-//      of a pair first), and within a pair the older collider's side first.
+//      within each kind, pairs by the creation order of their colliders (the older collider of a
+//      pair first), and within a pair the older collider's side first.
 //
 // Triggers: a pair (trigger, other collider) overlaps when their outlines overlap, whatever the
 // body kinds, as long as at least one of the two belongs to a rigid body (kinematic or dynamic);
-// two triggers count too. Colliders of the same body never pair. Enter comes in the first step of
-// an overlap, stay in each following step while it lasts (not in the entering step), exit in the
-// first step it is over.
+// two triggers count too, as one pair. Colliders of the same body never pair. Enter comes in the
+// first step of an overlap, stay in each following step while it lasts (not in the entering
+// step), exit in the first step it is over.
 // Contacts: solid colliders of two bodies, at least one of them dynamic, begin and end touching.
-// A body whose node is carried under another body's node does not collide with that body.
+// A body whose node is carried under another body's node does not collide with that body (a
+// part on a truck's stack rides along).
 //
-// Switching a collider off (disabling it, hiding its node, removing its body's parent from view)
-// ends its overlaps and contacts: the exit and end events come at the next step to the other
-// side, and to its own side too where that node is still active. A collider destroyed together
-// with its node sends those events to the other side as it goes, at the end of the frame. Events
-// whose colliders were destroyed in the meantime are dropped; a stay is also dropped when one of
-// its colliders was switched off by an earlier callback of the same step (its exit follows).
-// Callbacks may hide nodes, switch colliders, move or destroy things: the changes act at the
-// next step.
+// Switching a collider off (disabling it, hiding its node or an ancestor) ends its
+// overlaps and contacts: the exit and end events come at the next step, to the other side and,
+// where its nodes are still active, to its own side. Switched on again it starts new overlaps
+// (enter), even if that happens before the next step. A collider destroyed with its node sends
+// its exits and ends to the other side as it goes, at the end of the frame. Events whose
+// colliders were destroyed in the meantime are dropped; a stay is also dropped when one of its
+// colliders was switched off by an earlier callback of the same step (its exit follows).
+// Callbacks may hide nodes, switch colliders, move or destroy things: such changes act at the
+// next step, never inside Box2D.
 
 #include <cstddef>
 #include <cstdint>

@@ -33,7 +33,9 @@ void RigidBody::freezePosition(bool x, bool y, bool z) {
   if (z) constraints |= FreezePositionZ;
 }
 
-void RigidBody::onEnable() { scene().service<PhysicsWorld>().addBody(*this); }
+void RigidBody::onEnable() {
+  scene().service<PhysicsWorld>().addBody(*this);
+}
 void RigidBody::onDisable() {
   if (auto* world = scene().findService<PhysicsWorld>()) world->removeBody(*this);
 }
@@ -45,7 +47,9 @@ namespace {
 bool isDynamic(const physics_detail::BodySlot* s) {
   return s && s->body->GetType() == b2_dynamicBody;
 }
-float massOf(const RigidBody& rb) { return std::max(rb.mass, 1e-4f); }
+float massOf(const RigidBody& rb) {
+  return std::max(rb.mass, 1e-4f);
+}
 }  // namespace
 
 void RigidBody::addForce(glm::vec3 force, ForceMode mode) {

@@ -17,7 +17,9 @@ using physics_detail::Pair;
 
 namespace {
 
-bool byKey(const Pair& x, const Pair& y) { return x.key < y.key; }
+bool byKey(const Pair& x, const Pair& y) {
+  return x.key < y.key;
+}
 
 void notify(EventKind kind, Node& node, Collider& other) {
   const NodeRef alive(&node);
@@ -56,7 +58,8 @@ void notifySide(EventKind kind, Collider& self, const NodeRef& body, Collider& o
 // hear of it; at any other time (the scene closing) the node is still in place.
 bool beingRetired(const Node& n) {
   const Node* root = &n;
-  while (root->parent()) root = root->parent();
+  while (root->parent())
+    root = root->parent();
   const auto roots = n.scene().roots();
   return std::find(roots.begin(), roots.end(), root) == roots.end();
 }
@@ -165,7 +168,8 @@ std::vector<Event> PhysicsWorld::Impl::collectEvents() {
 
   std::vector<Pair> contacts;
   contacts.reserve(touching.size());
-  for (const auto& [key, t] : touching) contacts.push_back(t.pair);
+  for (const auto& [key, t] : touching)
+    contacts.push_back(t.pair);
 
   std::vector<Pair> exits, enters, stays, ends, begins, keptContacts;
   diff(triggerPairs, overlaps, exits, enters, stays);
@@ -175,11 +179,16 @@ std::vector<Event> PhysicsWorld::Impl::collectEvents() {
 
   std::vector<Event> events;
   events.reserve(exits.size() + ends.size() + enters.size() + begins.size() + stays.size());
-  for (const Pair& p : exits) events.push_back({EventKind::TriggerExit, p});
-  for (const Pair& p : ends) events.push_back({EventKind::ContactEnd, p});
-  for (const Pair& p : enters) events.push_back({EventKind::TriggerEnter, p});
-  for (const Pair& p : begins) events.push_back({EventKind::ContactBegin, p});
-  for (const Pair& p : stays) events.push_back({EventKind::TriggerStay, p});
+  for (const Pair& p : exits)
+    events.push_back({EventKind::TriggerExit, p});
+  for (const Pair& p : ends)
+    events.push_back({EventKind::ContactEnd, p});
+  for (const Pair& p : enters)
+    events.push_back({EventKind::TriggerEnter, p});
+  for (const Pair& p : begins)
+    events.push_back({EventKind::ContactBegin, p});
+  for (const Pair& p : stays)
+    events.push_back({EventKind::TriggerStay, p});
   return events;
 }
 
@@ -189,7 +198,8 @@ void PhysicsWorld::Impl::deliver(const std::vector<Event>& events) {
     auto* a = static_cast<Collider*>(e.pair.a.get());
     auto* b = static_cast<Collider*>(e.pair.b.get());
     if (!a || !b) continue;  // destroyed since
-    if (e.kind == EventKind::TriggerStay && (!stillOn(*a, e.pair.key.seqA) || !stillOn(*b, e.pair.key.seqB)))
+    if (e.kind == EventKind::TriggerStay &&
+        (!stillOn(*a, e.pair.key.seqA) || !stillOn(*b, e.pair.key.seqB)))
       continue;
     notifySide(e.kind, *a, e.pair.bodyA, *b);
     notifySide(e.kind, *b, e.pair.bodyB, *a);

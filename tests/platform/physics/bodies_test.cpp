@@ -34,14 +34,14 @@ struct PushCase {
 
 TEST_F(FloorScene, PushesMoveABodyByTheirMode) {
   const PushCase cases[] = {
-      {ForceMode::Acceleration, 1.0f, kStep},   {ForceMode::Acceleration, 25.0f, kStep},
-      {ForceMode::Acceleration, 0.2f, kStep},   {ForceMode::Force, 1.0f, kStep},
-      {ForceMode::Force, 4.0f, kStep / 4.0f},   {ForceMode::Impulse, 4.0f, 0.25f},
+      {ForceMode::Acceleration, 1.0f, kStep},  {ForceMode::Acceleration, 25.0f, kStep},
+      {ForceMode::Acceleration, 0.2f, kStep},  {ForceMode::Force, 1.0f, kStep},
+      {ForceMode::Force, 4.0f, kStep / 4.0f},  {ForceMode::Impulse, 4.0f, 0.25f},
       {ForceMode::VelocityChange, 4.0f, 1.0f},
   };
   std::vector<Pusher*> pushers;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    Node& n = node("b" + std::to_string(i), {0, 0, 3.0f * static_cast<float>(i)});
+    Node& n = node(numbered("b", i), {0, 0, 3.0f * static_cast<float>(i)});
     box(n, {1, 1, 2});
     body(n, false, cases[i].mass);
     auto& p = n.addComponent<Pusher>();
@@ -195,52 +195,76 @@ TEST(Bodies, CollidersAreTheirShapesSeenFromAbove) {
     c.isTrigger = true;
   };
   const ShapeCase cases[] = {
-      {"box", [](Floor& f, Node& n) { f.box(n, {2, 1, 4}, true); }, {0.9f, 0, 1.9f}, {1.1f, 0, 0}},
-      {"box, long side", [](Floor& f, Node& n) { f.box(n, {2, 1, 4}, true); }, {0, 0, 1.9f},
+      {"box",
+       [](Floor& f, Node& n) {
+         f.box(n, {2, 1, 4}, true);
+       },
+       {0.9f, 0, 1.9f},
+       {1.1f, 0, 0}},
+      {"box, long side",
+       [](Floor& f, Node& n) {
+         f.box(n, {2, 1, 4}, true);
+       },
+       {0, 0, 1.9f},
        {0, 0, 2.1f}},
       {"box turned about y",
        [](Floor& f, Node& n) {
          n.setEulerAngles({0, 90, 0});
          f.box(n, {2, 1, 4}, true);
        },
-       {1.9f, 0, 0.9f}, {0, 0, 1.1f}},
+       {1.9f, 0, 0.9f},
+       {0, 0, 1.1f}},
       {"box off centre, scaled",
        [](Floor& f, Node& n) {
          n.setLocalScale({2, 1, 1});
          f.box(n, {1, 1, 1}, true).center = {1, 0, 0};
        },
-       {2.9f, 0, 0}, {3.1f, 0, 0}},
+       {2.9f, 0, 0},
+       {3.1f, 0, 0}},
       {"box tilted onto its side",
        [](Floor& f, Node& n) {
          n.setEulerAngles({90, 0, 0});  // local y now lies along world z
          f.box(n, {1, 4, 1}, true);
        },
-       {0, 0, -1.9f}, {0.6f, 0, 0}},
-      {"sphere, scaled", [](Floor& f, Node& n) {
+       {0, 0, -1.9f},
+       {0.6f, 0, 0}},
+      {"sphere, scaled",
+       [](Floor& f, Node& n) {
          n.setLocalScale({1, 2, 1});
          f.sphere(n, 1, true);
        },
-       {1.9f, 0, 0}, {0, 0, 2.1f}},
-      {"standing capsule", [&](Floor&, Node& n) { capsule(n, 0.5f, 3, 1); }, {0, 0, 0.4f},
+       {1.9f, 0, 0},
+       {0, 0, 2.1f}},
+      {"standing capsule",
+       [&](Floor&, Node& n) { capsule(n, 0.5f, 3, 1); },
+       {0, 0, 0.4f},
        {0, 0, 0.6f}},
-      {"capsule along x, end", [&](Floor&, Node& n) { capsule(n, 0.5f, 3, 0); }, {1.4f, 0, 0},
+      {"capsule along x, end",
+       [&](Floor&, Node& n) { capsule(n, 0.5f, 3, 0); },
+       {1.4f, 0, 0},
        {1.6f, 0, 0}},
-      {"capsule along x, side", [&](Floor&, Node& n) { capsule(n, 0.5f, 3, 0); },
-       {1.0f, 0, 0.45f}, {0, 0, 0.6f}},
-      {"capsule along x, rounded corner", [&](Floor&, Node& n) { capsule(n, 0.5f, 3, 0); },
-       {1.3f, 0, 0.3f}, {1.45f, 0, 0.45f}},
+      {"capsule along x, side",
+       [&](Floor&, Node& n) { capsule(n, 0.5f, 3, 0); },
+       {1.0f, 0, 0.45f},
+       {0, 0, 0.6f}},
+      {"capsule along x, rounded corner",
+       [&](Floor&, Node& n) { capsule(n, 0.5f, 3, 0); },
+       {1.3f, 0, 0.3f},
+       {1.45f, 0, 0.45f}},
       {"capsule along z, turned about y",
        [&](Floor&, Node& n) {
          n.setEulerAngles({0, 90, 0});
          capsule(n, 0.5f, 3, 2);
        },
-       {1.4f, 0, 0}, {0, 0, 1.4f}},
+       {1.4f, 0, 0},
+       {0, 0, 1.4f}},
       {"standing capsule laid down",
        [&](Floor&, Node& n) {
          n.setEulerAngles({90, 0, 0});
          capsule(n, 0.5f, 3, 1);
        },
-       {0, 0, 1.4f}, {1.0f, 0, 0}},
+       {0, 0, 1.4f},
+       {1.0f, 0, 0}},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -88,10 +88,12 @@ struct Floor {
   // 0.02 s, so some frames take none).
   void step() {
     const auto before = world.stepCount();
-    while (world.stepCount() == before) scene.runFrame(kFrame);
+    while (world.stepCount() == before)
+      scene.runFrame(kFrame);
   }
   void steps(int n) {
-    for (int i = 0; i < n; ++i) step();
+    for (int i = 0; i < n; ++i)
+      step();
   }
   std::uint64_t now() const { return world.stepCount(); }
   // The journal lines of one step, without the step number.
@@ -107,5 +109,12 @@ struct Floor {
 struct FloorScene : Floor, ::testing::Test {};
 
 using Lines = std::vector<std::string>;
+
+// "b3" for ("b", 3).
+inline std::string numbered(const char* prefix, std::size_t i) {
+  std::string s = prefix;
+  s += std::to_string(i);
+  return s;
+}
 
 }  // namespace gy::test

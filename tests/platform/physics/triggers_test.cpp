@@ -69,12 +69,15 @@ struct SwitchOff {
 TEST_F(Triggers, SwitchingEitherSideOffEndsTheOverlapWithAnExit) {
   const SwitchOff cases[] = {
       {"hide the ball", [](Triggers& t, bool on) { t.ball.setActive(on); }, {"zone exit ball"}},
-      {"disable the ball's collider", [](Triggers& t, bool on) { t.ballShape.setEnabled(on); },
+      {"disable the ball's collider",
+       [](Triggers& t, bool on) { t.ballShape.setEnabled(on); },
        {"zone exit ball", "ball exit zone"}},
       {"hide the zone", [](Triggers& t, bool on) { t.zone.setActive(on); }, {"ball exit zone"}},
-      {"disable the zone's collider", [](Triggers& t, bool on) { t.zoneShape.setEnabled(on); },
+      {"disable the zone's collider",
+       [](Triggers& t, bool on) { t.zoneShape.setEnabled(on); },
        {"zone exit ball", "ball exit zone"}},
-      {"disable the ball's body", [](Triggers& t, bool on) { t.ballBody.setEnabled(on); },
+      {"disable the ball's body",
+       [](Triggers& t, bool on) { t.ballBody.setEnabled(on); },
        {"zone exit ball", "ball exit zone"}},
   };
   for (const SwitchOff& c : cases) {
@@ -91,6 +94,12 @@ TEST_F(Triggers, SwitchingEitherSideOffEndsTheOverlapWithAnExit) {
     step();
     EXPECT_EQ(at(now()), (Lines{"zone enter ball", "ball enter zone"})) << "back on: a new overlap";
   }
+  // Off and on again between two steps: the old overlap ends and a new one begins.
+  ballShape.setEnabled(false);
+  ballShape.setEnabled(true);
+  step();
+  EXPECT_EQ(at(now()),
+            (Lines{"zone exit ball", "ball exit zone", "zone enter ball", "ball enter zone"}));
 }
 
 TEST_F(Triggers, DestroyingANodeSendsTheExitAsItGoes) {
@@ -124,18 +133,19 @@ TEST_F(Triggers, CallbacksMayHideAndDestroyNodesDuringTheEvents) {
     if (&other.node() == &b1) scene.destroy(other.node());
     if (&other.node() == &b2) self.node().setActive(false);
   };
-  for (Node* b : {&ball, &b1, &b2}) b->setPosition({0, 0, 0});
+  for (Node* b : {&ball, &b1, &b2})
+    b->setPosition({0, 0, 0});
   step();
-  EXPECT_EQ(at(now()), (Lines{"zone enter ball", "zone enter b1", "b1 enter zone",
-                              "zone enter b2", "b2 enter zone"}));
+  EXPECT_EQ(at(now()), (Lines{"zone enter ball", "zone enter b1", "b1 enter zone", "zone enter b2",
+                              "b2 enter zone"}));
   step();
   EXPECT_EQ(at(now()), (Lines{"b2 exit zone"})) << "the zone is hidden; b1 is gone";
   zoneListener.then = nullptr;
   zone.setActive(true);
   ball.setActive(true);
   step();
-  EXPECT_EQ(at(now()), (Lines{"zone enter ball", "ball enter zone", "zone enter b2",
-                              "b2 enter zone"}));
+  EXPECT_EQ(at(now()),
+            (Lines{"zone enter ball", "ball enter zone", "zone enter b2", "b2 enter zone"}));
 }
 
 TEST_F(Triggers, ACompoundBodyReportsToTheColliderAndTheBodyNode) {
@@ -166,14 +176,15 @@ TEST(PhysicsDeterminism, TheSameRunGivesTheSameResults) {
       listen(zoneNode);
       std::vector<RigidBody*> balls;
       for (int i = 0; i < 6; ++i) {
-        Node& b = node("b" + std::to_string(i), {-0.3f * i, 0, 0.45f * i - 1.0f});
+        Node& b = node(numbered("b", i), {-0.3f * i, 0, 0.45f * i - 1.0f});
         sphere(b, 0.3f);
         balls.push_back(&body(b, false, 1.0f + i));
         listen(b);
       }
       scene.makeLive();
       step();
-      for (RigidBody* b : balls) b->setVelocity({6, 0, 0.5f});
+      for (RigidBody* b : balls)
+        b->setVelocity({6, 0, 0.5f});
       steps(60);
       std::vector<float> out;
       for (RigidBody* b : balls) {
