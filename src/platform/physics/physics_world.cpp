@@ -35,6 +35,9 @@ constexpr float kMinRadius = 1e-4f;
 float wrapAngle(float a) {
   return std::remainder(a, kTwoPi);
 }
+bool isFinite(const Pose2& pose) {
+  return pose.p.IsValid() && std::isfinite(pose.angle);
+}
 float massOf(const RigidBody& rb) {
   return std::max(rb.mass, 1e-4f);
 }
@@ -344,12 +347,16 @@ void PhysicsWorld::Impl::syncBodies(float dt) {
 
     const glm::vec3 position = n.position();
     const glm::quat rotation = n.rotation();
-    const bool movedByCode = position != b.knownPosition || rotation != b.knownRotation;
+    bool movedByCode = position != b.knownPosition || rotation != b.knownRotation;
     b.knownPosition = position;
     b.knownRotation = rotation;
     b.nodePose = floorPose(position, rotation);
-
     const Pose2 current{body->GetPosition(), body->GetAngle()};
+    if (!isFinite(b.nodePose)) {
+      // A node put at infinity or NaN leaves the body where it was rather than poisoning Box2D.
+      b.nodePose = current;
+      movedByCode = false;
+    }
     Pose2 goal = kinematic || movedByCode ? b.nodePose : current;
     b.writeTarget = b.hasMovePosition || b.hasMoveRotation;
     if (b.hasMovePosition) goal.p = b.movePosition;
@@ -391,6 +398,7 @@ void PhysicsWorld::Impl::syncColliders() {
     const Node& n = col.node();
     BodySlot* owner = ownerOf(n);
     const Pose2 frame = owner ? owner->nodePose : floorPose(n.position(), n.rotation());
+    if (!isFinite(frame)) continue;
     footprint.clear();
     col.footprint(footprint);
     localShape(footprint, frame, shape);

@@ -1,0 +1,23 @@
+# Plays one second on a save full of garbage: the game must start from the defaults, move the
+# file aside (never delete it) and name both paths on stderr.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/save.db "these bytes are not a save of ours")
+execute_process(COMMAND ${PROGRAM} --save ${WORK}/save.db --seconds 1
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "exit code ${code}")
+endif()
+file(GLOB aside ${WORK}/save.db.damaged-*)
+list(LENGTH aside n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "expected one set-aside file, found: ${aside}")
+endif()
+file(READ ${aside} kept)
+if(NOT kept STREQUAL "these bytes are not a save of ours")
+  message(FATAL_ERROR "the set-aside file lost its bytes")
+endif()
+if(NOT err MATCHES "${WORK}/save.db" OR NOT err MATCHES "damaged-")
+  message(FATAL_ERROR "stderr must name both paths")
+endif()
