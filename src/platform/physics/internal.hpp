@@ -117,6 +117,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
   std::uint64_t nextSeq = 1;
   std::uint64_t nextOrder = 1;
   std::uint64_t steps = 0;
+  std::uint64_t shapeBuilds = 0;
   std::vector<std::unique_ptr<BodySlot>> bodies;         // in the order they were switched on
   std::vector<std::unique_ptr<ColliderSlot>> colliders;  // likewise
   // Touching solid fixtures per collider pair, kept by the contact listener.

@@ -120,6 +120,11 @@ void localShape(const Footprint& footprint, const Pose2& frame, std::vector<Loca
   }
 }
 
+bool near(b2Vec2 a, b2Vec2 b) {
+  return std::abs(a.x - b.x) <= kShapeTolerance && std::abs(a.y - b.y) <= kShapeTolerance;
+}
+
+// Polygons compare as point sets: rounding noise may start a hull at another corner.
 bool sameShape(const std::vector<LocalPiece>& a, const std::vector<LocalPiece>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -127,10 +132,12 @@ bool sameShape(const std::vector<LocalPiece>& a, const std::vector<LocalPiece>& 
     const LocalPiece& y = b[i];
     if (x.circle != y.circle || x.count != y.count) return false;
     if (std::abs(x.radius - y.radius) > kShapeTolerance) return false;
-    for (int j = 0; j < x.count; ++j)
-      if (std::abs(x.points[j].x - y.points[j].x) > kShapeTolerance ||
-          std::abs(x.points[j].y - y.points[j].y) > kShapeTolerance)
-        return false;
+    for (int j = 0; j < x.count; ++j) {
+      bool matched = false;
+      for (int k = 0; k < y.count && !matched; ++k)
+        matched = near(x.points[j], y.points[k]);
+      if (!matched) return false;
+    }
   }
   return true;
 }
@@ -199,6 +206,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 std::uint64_t PhysicsWorld::stepCount() const {
   return impl_->steps;
+}
+std::uint64_t PhysicsWorld::shapeBuilds() const {
+  return impl_->shapeBuilds;
 }
 std::size_t PhysicsWorld::bodyCount() const {
   return static_cast<std::size_t>(impl_->world.GetBodyCount());
@@ -452,6 +462,7 @@ void PhysicsWorld::Impl::syncColliders() {
       c.fixtures.push_back(body->CreateFixture(&def));
     }
     c.built = true;
+    ++shapeBuilds;
   }
 }
 

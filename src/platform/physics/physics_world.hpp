@@ -31,7 +31,8 @@
 // two triggers count too, as one pair. Colliders of the same body never pair. Enter comes in the
 // first step of an overlap, stay in each following step while it lasts (not in the entering
 // step), exit in the first step it is over.
-// Contacts: solid colliders of two bodies, at least one of them dynamic, begin and end touching.
+// Contacts: two solid colliders of different bodies, at least one of them on a dynamic body,
+// begin and end touching.
 // A body whose node is carried under another body's node does not collide with that body (a
 // part on a truck's stack rides along).
 //
@@ -66,6 +67,9 @@ class PhysicsWorld : public Service {
   void physicsStep(Scene& scene, float dt) override;
 
   std::uint64_t stepCount() const;
+  // How many times a collider's shape was (re)built: once when it is switched on, and again only
+  // when its size, offset from its body, scale, trigger flag or body changes.
+  std::uint64_t shapeBuilds() const;
   // Box2D bodies in the world: one per active RigidBody plus one per active static collider.
   std::size_t bodyCount() const;
 

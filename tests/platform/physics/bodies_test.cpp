@@ -178,6 +178,39 @@ TEST_F(FloorScene, FrozenAxesHoldTheirPlace) {
   EXPECT_GT(angleBetween(cart.rotation(), glm::quat(1, 0, 0, 0)), 10.0f);
 }
 
+TEST_F(FloorScene, MovingThingsKeepTheirShapesUntilTheShapeChanges) {
+  // A spinning compound truck with a tilted child part and a carried kinematic load, and a
+  // static gate that code slides along: moving rebuilds nothing.
+  Node& truck = node("truck", {0, 0, 0});
+  box(truck, {1, 1, 2});
+  RigidBody& truckBody = body(truck, false);
+  Node& part = child("part", {0.3f, 0.5f, 0.7f}, truck);
+  part.setLocalEulerAngles({90, 30, 0});
+  auto& partShape = part.addComponent<CapsuleCollider>();
+  Node& load = child("load", {0, 0, -0.6f}, truck);
+  sphere(load, 0.3f);
+  body(load, true);
+  Node& gate = node("gate", {10, 0, 0});
+  BoxCollider& gateShape = box(gate, {1, 1, 3});
+  scene.makeLive();
+  step();
+  const auto built = world.shapeBuilds();
+  EXPECT_EQ(built, 4u);
+  truckBody.setVelocity({1.3f, 0, -0.7f});
+  truckBody.setAngularVelocity({0, 2.5f, 0});
+  for (int i = 0; i < 100; ++i) {
+    gate.setPosition(gate.position() + glm::vec3(0, 0, 0.01f));
+    step();
+  }
+  EXPECT_GT(angleBetween(truck.rotation(), glm::quat(1, 0, 0, 0)), 30.0f) << "it did spin";
+  EXPECT_EQ(world.shapeBuilds(), built);
+
+  gateShape.size = {1, 1, 4};
+  partShape.isTrigger = true;
+  step();
+  EXPECT_EQ(world.shapeBuilds(), built + 2);
+}
+
 // [SECTION] Shapes seen from above
 
 struct ShapeCase {
