@@ -10,6 +10,7 @@ namespace gy {
 Scene::Scene() = default;
 
 Scene::~Scene() {
+  closing_ = true;
   // Components may reach facilities when they go (a collider removes its body), so every
   // component is told first, then the nodes go, then the facilities.
   for (auto& slot : slots_)

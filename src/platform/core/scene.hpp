@@ -40,6 +40,9 @@ class Scene {
   // in hierarchy order. Nodes created later become live as they become active.
   void makeLive();
   bool isLive() const { return live_; }
+  // True while the scene is being destroyed: components hear onDestroy, but nothing they would
+  // tell other nodes (exit events, say) can reach anyone any more.
+  bool isClosing() const { return closing_; }
 
   std::span<Node* const> roots() const { return roots_; }
   std::span<Node* const> templates() const { return templates_; }
@@ -133,7 +136,7 @@ class Scene {
   std::vector<Component*> updateList_;
   std::vector<Component*> startQueue_;
   bool live_ = false;
-  bool compactUpdates_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace gy

@@ -54,16 +54,6 @@ void notifySide(EventKind kind, Collider& self, const NodeRef& body, Collider& o
   if (Node* b = body.get(); b && b != &own) notify(kind, *b, other);
 }
 
-// A node destroyed at the end of the frame is taken out of the hierarchy before its components
-// hear of it; at any other time (the scene closing) the node is still in place.
-bool beingRetired(const Node& n) {
-  const Node* root = &n;
-  while (root->parent())
-    root = root->parent();
-  const auto roots = n.scene().roots();
-  return std::find(roots.begin(), roots.end(), root) == roots.end();
-}
-
 }  // namespace
 
 // Whether the collider is still switched on under the record the pair was made with.
@@ -208,8 +198,7 @@ void PhysicsWorld::Impl::deliver(const std::vector<Event>& events) {
 
 void PhysicsWorld::colliderDestroyed(Collider& c) {
   Impl& w = *impl_;
-  // Retiring a node switches its colliders off first; one still on is the scene closing.
-  const bool closing = static_cast<bool>(c.slot_);
+  const bool closing = c.scene().isClosing();
   removeCollider(c);
   std::vector<Event> events;
   auto extract = [&](std::vector<Pair>& pairs, EventKind kind) {
@@ -221,7 +210,7 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
   };
   extract(w.triggerPairs, EventKind::TriggerExit);
   extract(w.contactPairs, EventKind::ContactEnd);
-  if (closing || !beingRetired(c.node())) return;
+  if (closing) return;
   w.deliver(events);
 }
 
