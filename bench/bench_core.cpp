@@ -44,11 +44,13 @@ void FrameLoopUpdates(benchmark::State& state) {
   gy::Node& root = scene.createNode("root");
   for (int i = 0; i < 1000; ++i) {
     gy::Node& n = scene.createNode("n", &root);
-    for (int k = 0; k < 3; ++k) n.addComponent<Spinner>();
+    for (int k = 0; k < 3; ++k)
+      n.addComponent<Spinner>();
   }
   scene.makeLive();
   scene.runFrame(1.0f / 60);
-  for (auto _ : state) scene.runFrame(1.0f / 60);
+  for (auto _ : state)
+    scene.runFrame(1.0f / 60);
   state.SetItemsProcessed(state.iterations() * 3000);
 }
 BENCHMARK(FrameLoopUpdates);
@@ -57,10 +59,13 @@ BENCHMARK(FrameLoopUpdates);
 void RoutineResumes(benchmark::State& state) {
   gy::Scene scene;
   std::vector<Waiter*> waiters;
-  for (int i = 0; i < 1000; ++i) waiters.push_back(&scene.createNode("w").addComponent<Waiter>());
+  for (int i = 0; i < 1000; ++i)
+    waiters.push_back(&scene.createNode("w").addComponent<Waiter>());
   scene.makeLive();
-  for (Waiter* w : waiters) w->startRoutine(w->wait());
-  for (auto _ : state) scene.routines().resumeDue(), scene.clock().beginFrame(1.0f / 60);
+  for (Waiter* w : waiters)
+    w->startRoutine(w->wait());
+  for (auto _ : state)
+    scene.routines().resumeDue(), scene.clock().beginFrame(1.0f / 60);
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(RoutineResumes);

@@ -86,7 +86,8 @@ int play(const Args& a) {
   const std::filesystem::path sceneFile = a.scene ? *a.scene : gy::defaultSceneFile();
   auto scene = gy::loadWorld(sceneFile, *store, gy::Screen::kDefaultSize);
   const long frames = static_cast<long>(a.seconds * 60.0);
-  for (long i = 0; i < frames; ++i) scene->runFrame(1.0f / 60.0f);
+  for (long i = 0; i < frames; ++i)
+    scene->runFrame(1.0f / 60.0f);
   std::cout << "gearyard: this build has no game window yet; it ran " << sceneFile.string()
             << " headless for " << a.seconds << " s of game time (" << scene->nodeCount()
             << " nodes) on " << where << ".\n"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,17 +75,17 @@ class Runner {
   // Each step holds one action; "at" goes with pointer and place, "timeout" with until.
   void step(const json& s) {
     if (!s.is_object()) throw ScriptError("a step is an object with one action");
-    static const char* const kActions[] = {"prefs", "load", "frames", "seconds", "pointer", "call",
-                                           "set",   "place", "get",   "expect",  "until"};
+    static const char* const kActions[] = {"prefs", "load",  "frames", "seconds", "pointer", "call",
+                                           "set",   "place", "get",    "expect",  "until"};
     std::string action;
     for (const auto& [key, value] : s.items()) {
-      const bool known = std::find(std::begin(kActions), std::end(kActions), key) !=
-                         std::end(kActions);
+      const bool known =
+          std::find(std::begin(kActions), std::end(kActions), key) != std::end(kActions);
       const bool companion = key == "at" || key == "timeout";
       if (!known && !companion) throw ScriptError("unknown action \"" + key + "\"");
       if (known && !action.empty())
-        throw ScriptError("a step holds one action, this one has \"" + action + "\" and \"" +
-                          key + "\"");
+        throw ScriptError("a step holds one action, this one has \"" + action + "\" and \"" + key +
+                          "\"");
       if (known) action = key;
     }
     if (action.empty()) throw ScriptError("a step needs an action");
@@ -124,7 +124,8 @@ class Runner {
 
   void runFrames(long n) {
     Scene& s = scene();
-    for (long i = 0; i < n; ++i) s.runFrame(kFrame);
+    for (long i = 0; i < n; ++i)
+      s.runFrame(kFrame);
   }
 
   void writePrefs(const json& values) {
@@ -167,8 +168,7 @@ class Runner {
 
   glm::vec2 screenPoint(const json& s) {
     const json* at = s.contains("at") ? &s.at("at") : nullptr;
-    if (!at || !at->is_array() || at->size() != 2 || !(*at)[0].is_number() ||
-        !(*at)[1].is_number())
+    if (!at || !at->is_array() || at->size() != 2 || !(*at)[0].is_number() || !(*at)[1].is_number())
       throw ScriptError("pointer needs \"at\": [x, y] in screen pixels");
     return {(*at)[0].get<float>(), (*at)[1].get<float>()};
   }
@@ -198,7 +198,8 @@ class Runner {
 
   void set(const json& fields) {
     if (!fields.is_object()) throw ScriptError("set takes an object of \"SELECTOR.field\": value");
-    for (const auto& [key, value] : fields.items()) writeField(scene(), key, value);
+    for (const auto& [key, value] : fields.items())
+      writeField(scene(), key, value);
   }
 
   void place(const json& s, const json& arg) {
@@ -208,8 +209,7 @@ class Runner {
     const json& at = s.at("at");
     glm::vec3 p;
     if (at.is_string()) {
-      p = nodeOf(resolveSelector(scene(), at.get<std::string>()), at.get<std::string>())
-              .position();
+      p = nodeOf(resolveSelector(scene(), at.get<std::string>()), at.get<std::string>()).position();
     } else if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() &&
                at[2].is_number()) {
       p = {at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
@@ -240,7 +240,8 @@ class Runner {
         values[k.get<std::string>()] = read(k.get<std::string>());
       }
     } else if (keys.is_object()) {
-      for (const auto& [k, v] : keys.items()) values[k] = read(k);
+      for (const auto& [k, v] : keys.items())
+        values[k] = read(k);
     } else {
       throw ScriptError("expected a list or an object of \"SELECTOR.field\" keys");
     }
@@ -279,7 +280,9 @@ class Runner {
     }
     const bool ok = holds(expected, actual);
     failed_ |= !ok;
-    out_ << json{{"until", expected}, {"ok", ok}, {"seconds", frames * (1.0 / 60.0)},
+    out_ << json{{"until", expected},
+                 {"ok", ok},
+                 {"seconds", frames * (1.0 / 60.0)},
                  {"actual", actual}}
                 .dump()
          << "\n";

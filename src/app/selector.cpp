@@ -15,7 +15,9 @@ using nlohmann::json;
 
 namespace {
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 Node& uniqueNode(const Scene& scene, std::string_view name) {
   Node* found = nullptr;
@@ -36,11 +38,12 @@ const TypeInfo& typeNamed(std::string_view name) {
   return *t;
 }
 
-json vecJson(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
+json vecJson(glm::vec3 v) {
+  return json::array({v.x, v.y, v.z});
+}
 
 glm::vec3 vecFrom(const json& v, std::string_view what) {
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-      !v[2].is_number())
+  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
     throw ScriptError(std::string(what) + " takes [x, y, z]");
   return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
@@ -54,7 +57,8 @@ json shown(const Value& v) {
   }
   if (auto list = v.as<ValueList>()) {
     json out = json::array();
-    for (const Value& e : *list) out.push_back(shown(e));
+    for (const Value& e : *list)
+      out.push_back(shown(e));
     return out;
   }
   return valueToJson(v);
@@ -83,7 +87,8 @@ json asReference(const json& v) {
 json asReferences(const json& v) {
   if (!v.is_array()) return asReference(v);
   json out = json::array();
-  for (const json& e : v) out.push_back(asReference(e));
+  for (const json& e : v)
+    out.push_back(asReference(e));
   return out;
 }
 
@@ -106,7 +111,8 @@ FieldPath splitFieldPath(std::string_view path) {
 
 Target resolveSelector(const Scene& scene, std::string_view selector) {
   if (selector.empty() || (selector[0] != '#' && selector[0] != '@'))
-    throw ScriptError(inQuotes(selector) + " is not a selector (#name, @type, @type[k], #name@type)");
+    throw ScriptError(inQuotes(selector) +
+                      " is not a selector (#name, @type, @type[k], #name@type)");
   const std::size_t at = selector.find('@');
   Node* node = nullptr;
   if (selector[0] == '#') {
@@ -169,8 +175,8 @@ json readField(const Scene& scene, std::string_view path) {
   if (f == "enabled") return c.enabled();
   if (const FieldInfo* info = c.type().findField(f)) return shown(info->get(c));
   if (auto* animator = dynamic_cast<const Animator*>(&c)) return animator->getBool(f);
-  throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) +
-                    ") has no field " + inQuotes(f));
+  throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) + ") has no field " +
+                    inQuotes(f));
 }
 
 void writeField(const Scene& scene, std::string_view path, const json& value) {

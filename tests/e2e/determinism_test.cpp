@@ -45,7 +45,8 @@ std::vector<std::uint64_t> run() {
     scene->forEachNode([&](Node& n) {
       const glm::vec3 p = n.position();
       const glm::quat q = n.rotation();
-      for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) h = mix(h, v);
+      for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z})
+        h = mix(h, v);
     });
     hashes.push_back(h);
   }
@@ -56,7 +57,8 @@ TEST(Determinism, TwoHeadlessRunsOfTheFactoryAgreeFrameByFrame) {
   const auto a = run();
   const auto b = run();
   ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frames differ from " << i;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    ASSERT_EQ(a[i], b[i]) << "frames differ from " << i;
   EXPECT_NE(a.front(), a.back()) << "the run moved something";
 }
 

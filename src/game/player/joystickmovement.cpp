@@ -121,8 +121,8 @@ void joystickmovement::update() {
     dirrot = forward * dir.y + right * dir.x;
     targetRotation = lookRotation(dirrot, kWorldUp);
     if (character && !vecEqual(dirrot, kZero))
-      character->setRotation(slerpClamped(character->rotation(), targetRotation,
-                                          scene().clock().deltaTime() * 15.0f));
+      character->setRotation(
+          slerpClamped(character->rotation(), targetRotation, scene().clock().deltaTime() * 15.0f));
     if (knob) knob->setPosition(pointA + dir);
 
     const float length = glm::length(dir);
@@ -214,9 +214,11 @@ void joystickmovement::steerWheels(Node& vehicle, float step) {
       steer(fl, {0.0f, 50.0f, 0.0f}, step * 7.0f);
       steer(fr, {0.0f, -130.0f, 0.0f}, step * 7.0f);
     }
-    for (TrailEmitter* t : trails) t->emitting = true;
+    for (TrailEmitter* t : trails)
+      t->emitting = true;
   } else {
-    for (TrailEmitter* t : trails) t->emitting = false;
+    for (TrailEmitter* t : trails)
+      t->emitting = false;
     steer(fl, {0.0f, 90.0f, 0.0f}, step * 10.0f);
     steer(fr, {0.0f, -90.0f, 0.0f}, step * 10.0f);
   }

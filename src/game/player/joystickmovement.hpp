@@ -21,7 +21,7 @@ class joystickmovement : public Component {
   GY_COMPONENT(joystickmovement)
 
  public:
-  NodeRef stick;  // the knob image
+  NodeRef stick;   // the knob image
   NodeRef player;  // the character, carrying the player hub
   glm::vec3 pointA{0.0f};
   bool move = false;

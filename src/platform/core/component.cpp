@@ -18,7 +18,9 @@ const TypeInfo& Component::staticType() {
   return info;
 }
 
-Scene& Component::scene() const { return node_->scene(); }
+Scene& Component::scene() const {
+  return node_->scene();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && node_ && node_->activeInHierarchy();

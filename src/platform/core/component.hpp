@@ -84,12 +84,14 @@ class Component {
 
 // Declares the reflection and cloning of a component class. Put it first in the class body and
 // define `const gy::TypeInfo& T::staticType()` in the class's source file.
-#define GY_COMPONENT(T)                                                     \
- public:                                                                    \
-  static const ::gy::TypeInfo& staticType();                                \
-  const ::gy::TypeInfo& type() const override { return staticType(); }      \
-  std::unique_ptr<::gy::Component> clone() const override {                 \
-    return std::make_unique<T>(*this);                                      \
+#define GY_COMPONENT(T)                                     \
+ public:                                                    \
+  static const ::gy::TypeInfo& staticType();                \
+  const ::gy::TypeInfo& type() const override {             \
+    return staticType();                                    \
+  }                                                         \
+  std::unique_ptr<::gy::Component> clone() const override { \
+    return std::make_unique<T>(*this);                      \
   }
 
 // For abstract component classes (a collider base, say): the table only, no cloning.

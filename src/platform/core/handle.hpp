@@ -17,7 +17,9 @@ class NodeRef {
   Node* get() const;
   explicit operator bool() const { return get() != nullptr; }
   Node* operator->() const { return get(); }
-  bool operator==(const NodeRef& o) const { return node_ == o.node_ && generation_ == o.generation_; }
+  bool operator==(const NodeRef& o) const {
+    return node_ == o.node_ && generation_ == o.generation_;
+  }
   // True when the handle was never set (as opposed to gone stale).
   bool empty() const { return node_ == nullptr; }
 

@@ -80,8 +80,12 @@ float angleBetween(glm::quat a, glm::quat b) {
   return glm::degrees(2.0f * std::atan2(s, std::abs(r.w)));
 }
 
-glm::vec3 forwardOf(glm::quat q) { return q * kForward; }
-glm::vec3 rightOf(glm::quat q) { return q * kRight; }
+glm::vec3 forwardOf(glm::quat q) {
+  return q * kForward;
+}
+glm::vec3 rightOf(glm::quat q) {
+  return q * kRight;
+}
 
 glm::vec3 clampLength(glm::vec3 v, float maxLength) {
   const float len = glm::length(v);

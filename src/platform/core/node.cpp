@@ -42,7 +42,8 @@ void Node::refreshActive() {
     if (now == n->activeInHierarchy_) continue;
     n->activeInHierarchy_ = now;
     changed.push_back(n);
-    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(*it);
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+      stack.push_back(*it);
   }
   for (Node* n : changed) {
     const NodeRef alive(n);
@@ -81,9 +82,15 @@ glm::vec3 safeDivide(glm::vec3 v, glm::vec3 s) {
 }
 }  // namespace
 
-glm::vec3 Node::position() const { return worldPose(*this).position; }
-glm::quat Node::rotation() const { return worldPose(*this).rotation; }
-glm::vec3 Node::lossyScale() const { return worldPose(*this).scale; }
+glm::vec3 Node::position() const {
+  return worldPose(*this).position;
+}
+glm::quat Node::rotation() const {
+  return worldPose(*this).rotation;
+}
+glm::vec3 Node::lossyScale() const {
+  return worldPose(*this).scale;
+}
 
 void Node::setPosition(glm::vec3 world) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
@@ -94,13 +101,27 @@ void Node::setRotation(glm::quat world) {
       glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : glm::normalize(world));
 }
 
-glm::vec3 Node::forward() const { return forwardOf(rotation()); }
-glm::vec3 Node::right() const { return rightOf(rotation()); }
-glm::vec3 Node::up() const { return rotation() * kWorldUp; }
-glm::vec3 Node::eulerAngles() const { return quatToEuler(rotation()); }
-glm::vec3 Node::localEulerAngles() const { return quatToEuler(localRotation_); }
-void Node::setEulerAngles(glm::vec3 degrees) { setRotation(eulerToQuat(degrees)); }
-void Node::setLocalEulerAngles(glm::vec3 degrees) { localRotation_ = eulerToQuat(degrees); }
+glm::vec3 Node::forward() const {
+  return forwardOf(rotation());
+}
+glm::vec3 Node::right() const {
+  return rightOf(rotation());
+}
+glm::vec3 Node::up() const {
+  return rotation() * kWorldUp;
+}
+glm::vec3 Node::eulerAngles() const {
+  return quatToEuler(rotation());
+}
+glm::vec3 Node::localEulerAngles() const {
+  return quatToEuler(localRotation_);
+}
+void Node::setEulerAngles(glm::vec3 degrees) {
+  setRotation(eulerToQuat(degrees));
+}
+void Node::setLocalEulerAngles(glm::vec3 degrees) {
+  localRotation_ = eulerToQuat(degrees);
+}
 
 void Node::rotateLocal(glm::vec3 axis, float degrees) {
   localRotation_ =
@@ -172,7 +193,8 @@ Node* Node::find(std::string_view path) const {
 
 std::string Node::path() const {
   std::string p = name_;
-  for (const Node* n = parent_; n; n = n->parent_) p = n->name_ + "/" + p;
+  for (const Node* n = parent_; n; n = n->parent_)
+    p = n->name_ + "/" + p;
   return p;
 }
 

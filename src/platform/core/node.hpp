@@ -132,7 +132,8 @@ class Node {
     if (!includeInactive && !activeInHierarchy_ && !template_) return;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (Node* c : children_) c->collect<T>(out, includeInactive);
+    for (Node* c : children_)
+      c->collect<T>(out, includeInactive);
   }
   // Recomputes activeInHierarchy below and including this node, calling the lifecycle.
   void refreshActive();

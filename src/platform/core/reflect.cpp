@@ -8,15 +8,24 @@ namespace gy {
 
 const char* kindName(ValueKind kind) {
   switch (kind) {
-    case ValueKind::Bool: return "a bool";
-    case ValueKind::Int: return "an integer";
-    case ValueKind::Float: return "a number";
-    case ValueKind::String: return "a string";
-    case ValueKind::Vec3: return "a vector [x, y, z]";
-    case ValueKind::Rotation: return "a rotation (Euler degrees [x, y, z])";
-    case ValueKind::NodeRef: return "a node reference";
-    case ValueKind::ComponentRef: return "a component reference";
-    case ValueKind::List: return "a list";
+    case ValueKind::Bool:
+      return "a bool";
+    case ValueKind::Int:
+      return "an integer";
+    case ValueKind::Float:
+      return "a number";
+    case ValueKind::String:
+      return "a string";
+    case ValueKind::Vec3:
+      return "a vector [x, y, z]";
+    case ValueKind::Rotation:
+      return "a rotation (Euler degrees [x, y, z])";
+    case ValueKind::NodeRef:
+      return "a node reference";
+    case ValueKind::ComponentRef:
+      return "a component reference";
+    case ValueKind::List:
+      return "a list";
   }
   return "a value";
 }
@@ -24,16 +33,26 @@ const char* kindName(ValueKind kind) {
 namespace {
 const char* heldName(const Value& v) {
   switch (v.data.index()) {
-    case 0: return "nothing";
-    case 1: return "a bool";
-    case 2: return "an integer";
-    case 3: return "a number";
-    case 4: return "a string";
-    case 5: return "a vector";
-    case 6: return "a rotation";
-    case 7: return "a node reference";
-    case 8: return "a component reference";
-    default: return "a list";
+    case 0:
+      return "nothing";
+    case 1:
+      return "a bool";
+    case 2:
+      return "an integer";
+    case 3:
+      return "a number";
+    case 4:
+      return "a string";
+    case 5:
+      return "a vector";
+    case 6:
+      return "a rotation";
+    case 7:
+      return "a node reference";
+    case 8:
+      return "a component reference";
+    default:
+      return "a list";
   }
 }
 }  // namespace
@@ -83,10 +102,12 @@ const OpInfo* TypeInfo::findOp(std::string_view n) const {
 
 std::vector<const FieldInfo*> TypeInfo::allFields() const {
   std::vector<const TypeInfo*> chain;
-  for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+  for (const TypeInfo* t = this; t; t = t->base)
+    chain.push_back(t);
   std::vector<const FieldInfo*> out;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const FieldInfo& f : (*it)->fields) out.push_back(&f);
+    for (const FieldInfo& f : (*it)->fields)
+      out.push_back(&f);
   return out;
 }
 
@@ -96,7 +117,9 @@ bool TypeInfo::derivesFrom(const TypeInfo& other) const {
   return false;
 }
 
-void TypeRegistry::add(const TypeInfo& type) { types_[std::string(type.name)] = &type; }
+void TypeRegistry::add(const TypeInfo& type) {
+  types_[std::string(type.name)] = &type;
+}
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
   auto it = types_.find(name);

@@ -31,8 +31,8 @@ struct TypeInfo;
 struct FieldInfo {
   std::string_view name;
   ValueKind kind;
-  ValueKind element = ValueKind::Int;         // for lists
-  const TypeInfo* refType = nullptr;          // for component references (and lists of them)
+  ValueKind element = ValueKind::Int;  // for lists
+  const TypeInfo* refType = nullptr;   // for component references (and lists of them)
   std::function<Value(const Component&)> get;
   // Returns an error message when the value does not fit the field; the field is then unchanged.
   std::function<std::optional<std::string>(Component&, const Value&)> set;
@@ -40,8 +40,8 @@ struct FieldInfo {
 
 struct OpInfo {
   std::string_view name;
-  std::function<void(Component&)> call;             // plain operations
-  std::function<Routine(Component&)> makeRoutine;   // timed routines (started by name)
+  std::function<void(Component&)> call;            // plain operations
+  std::function<Routine(Component&)> makeRoutine;  // timed routines (started by name)
   bool isRoutine() const { return static_cast<bool>(makeRoutine); }
 };
 
@@ -168,7 +168,8 @@ struct FieldTraits<std::vector<E>> {
   static Value get(const std::vector<E>& v) {
     ValueList list;
     list.reserve(v.size());
-    for (const auto& e : v) list.push_back(FieldTraits<E>::get(e));
+    for (const auto& e : v)
+      list.push_back(FieldTraits<E>::get(e));
     return list;
   }
   static std::optional<std::string> set(std::vector<E>& out, const Value& v) {
@@ -184,7 +185,9 @@ struct FieldTraits<std::vector<E>> {
 };
 
 template <class T>
-concept HasRefType = requires { T::refType(); };
+concept HasRefType = requires {
+  T::refType();
+};
 
 // [SECTION] The builder a component class uses for its table
 

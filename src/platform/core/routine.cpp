@@ -39,7 +39,9 @@ void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
   p.wakeTime = p.scheduler->clock().time() + static_cast<double>(duration);
 }
 
-RoutineScheduler::~RoutineScheduler() { clear(); }
+RoutineScheduler::~RoutineScheduler() {
+  clear();
+}
 
 void RoutineScheduler::clear() {
   for (auto& e : entries_)
@@ -118,9 +120,8 @@ std::size_t RoutineScheduler::count() const {
 }
 
 std::size_t RoutineScheduler::countOf(const Component& owner) const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](auto& e) {
-    return e.handle && e.owner == &owner;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [&](auto& e) { return e.handle && e.owner == &owner; }));
 }
 
 }  // namespace gy

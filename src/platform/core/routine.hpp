@@ -64,7 +64,9 @@ struct NextFrame {
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
-inline NextFrame nextFrame() { return {}; }
+inline NextFrame nextFrame() {
+  return {};
+}
 
 // `co_await seconds(s);` resumes in the first routine phase at least `s` seconds of game time on.
 struct WaitSeconds {
@@ -73,7 +75,9 @@ struct WaitSeconds {
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
-inline WaitSeconds seconds(float s) { return {s}; }
+inline WaitSeconds seconds(float s) {
+  return {s};
+}
 
 class RoutineScheduler {
  public:

@@ -101,7 +101,8 @@ Node& Scene::cloneTree(const Node& model, Node* parent,
     copy->node_ = &n;
     n.components_.push_back(std::move(copy));
   }
-  for (const Node* child : model.children_) n.children_.push_back(&cloneTree(*child, &n, map));
+  for (const Node* child : model.children_)
+    n.children_.push_back(&cloneTree(*child, &n, map));
   return n;
 }
 
@@ -125,7 +126,8 @@ Value remap(const Value& v, const std::vector<std::pair<const Node*, Node*>>& ma
   } else if (auto list = v.as<ValueList>()) {
     ValueList out;
     out.reserve(list->size());
-    for (const Value& e : *list) out.push_back(remap(e, map));
+    for (const Value& e : *list)
+      out.push_back(remap(e, map));
     return out;
   }
   return v;
@@ -179,7 +181,8 @@ void Scene::retire(Node& root) {
   }
   std::vector<const Component*> dying;
   for (Node* n : subtree)
-    for (auto& c : n->components_) dying.push_back(c.get());
+    for (auto& c : n->components_)
+      dying.push_back(c.get());
   auto isDying = [&](const Component* c) {
     return std::find(dying.begin(), dying.end(), c) != dying.end();
   };
@@ -208,7 +211,8 @@ void Scene::recycleRetired() {
   while (!retired_.empty()) {
     std::vector<Node*> batch;
     batch.swap(retired_);
-    for (Node* n : batch) retire(*n);
+    for (Node* n : batch)
+      retire(*n);
   }
 }
 
@@ -218,10 +222,13 @@ void Scene::makeLive() {
   if (live_) return;
   live_ = true;
   const std::vector<Node*> roots(roots_.begin(), roots_.end());
-  for (Node* r : roots) r->refreshActive();
+  for (Node* r : roots)
+    r->refreshActive();
 }
 
-void Scene::registerComponent(Component& c) { updateList_.push_back(&c); }
+void Scene::registerComponent(Component& c) {
+  updateList_.push_back(&c);
+}
 
 void Scene::activated(Component& c) {
   if (c.onActiveNode_) return;
@@ -261,7 +268,8 @@ void Scene::runStarts() {
 
 void Scene::runFrame(float frameTime) {
   clock_.beginFrame(frameTime);
-  for (auto& s : services_) s.service->beginFrame(*this);
+  for (auto& s : services_)
+    s.service->beginFrame(*this);
 
   // Physics steps: fixed updates, then the world step with its trigger and contact events.
   while (clock_.takePhysicsStep()) {
@@ -271,7 +279,8 @@ void Scene::runFrame(float frameTime) {
       Component* c = updateList_[i];
       if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
-    for (auto& s : services_) s.service->physicsStep(*this, Clock::kPhysicsStep);
+    for (auto& s : services_)
+      s.service->physicsStep(*this, Clock::kPhysicsStep);
     clock_.setInPhysicsStep(false);
   }
 
@@ -283,7 +292,8 @@ void Scene::runFrame(float frameTime) {
   }
   routines_.resumeDue();
   delayed_.fireDue();
-  for (auto& s : services_) s.service->endFrame(*this);
+  for (auto& s : services_)
+    s.service->endFrame(*this);
   recycleRetired();
 }
 
@@ -295,7 +305,8 @@ void Scene::forEachNode(const std::function<void(Node&)>& visit) const {
     Node* n = stack.back();
     stack.pop_back();
     visit(*n);
-    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(*it);
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+      stack.push_back(*it);
   }
 }
 

@@ -14,7 +14,9 @@ struct Camera : ::testing::Test {
   Node& character = yard.node("player");
 };
 
-TEST_F(Camera, TheOffsetIsTakenAtStart) { expectVec(rig.offset, {0, 10, -8}); }
+TEST_F(Camera, TheOffsetIsTakenAtStart) {
+  expectVec(rig.offset, {0, 10, -8});
+}
 
 TEST_F(Camera, OnFootItClosesThirteenPercentOfTheGapEachStep) {
   character.setPosition({10, 0, 0});

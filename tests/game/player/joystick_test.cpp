@@ -207,7 +207,8 @@ TEST_F(Driving, AFinishedCarSteersItsFrontWheelsAndLaysTrailsWhileTurning) {
   press({540, 800});
   drag({630, 800});  // hard right while the car faces +z
   yard.steps(3);
-  for (TrailEmitter* t : trails) EXPECT_TRUE(t->emitting);
+  for (TrailEmitter* t : trails)
+    EXPECT_TRUE(t->emitting);
   // Steering right: the left wheel heads for (0, 130, 0), the right for (0, -50, 0).
   EXPECT_GT(fl.localEulerAngles().y, 90.5f);
   const float fr_y = fr.localEulerAngles().y;  // -90 reads as 270
@@ -215,7 +216,8 @@ TEST_F(Driving, AFinishedCarSteersItsFrontWheelsAndLaysTrailsWhileTurning) {
 
   yard.frames(120);  // the car comes round to the stick: wheels straighten, trails stop
   EXPECT_LE(angleBetween(yard.node("car").rotation(), stick.targetRotation), 5.0f);
-  for (TrailEmitter* t : trails) EXPECT_FALSE(t->emitting);
+  for (TrailEmitter* t : trails)
+    EXPECT_FALSE(t->emitting);
 }
 
 TEST_F(Driving, NearTheCentreTheCarIsPushedButWheelsAndTrailsStay) {

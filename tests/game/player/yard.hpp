@@ -35,8 +35,8 @@ struct Yard {
   StepCounter* counter = nullptr;
 
   explicit Yard(glm::vec2 screen = Screen::kDefaultSize) {
-    scene = loadWorld(std::string(GEARYARD_SOURCE_DIR) + "/tests/game/player/data/yard.json",
-                      store, screen);
+    scene = loadWorld(std::string(GEARYARD_SOURCE_DIR) + "/tests/game/player/data/yard.json", store,
+                      screen);
     counter = &scene->createNode("stepcounter").addComponent<StepCounter>();
     frames(2);  // everything has started
   }
@@ -54,13 +54,15 @@ struct Yard {
   }
   Input& input() const { return scene->service<Input>(); }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) scene->runFrame(1.0f / 60.0f);
+    for (int i = 0; i < n; ++i)
+      scene->runFrame(1.0f / 60.0f);
   }
   // Runs frames until `n` more physics steps have run; returns the frames it took.
   int steps(int n) {
     const int until = counter->steps + n;
     int f = 0;
-    while (counter->steps < until) frames(1), ++f;
+    while (counter->steps < until)
+      frames(1), ++f;
     return f;
   }
 };

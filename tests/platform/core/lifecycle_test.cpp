@@ -49,7 +49,8 @@ TEST_F(Fixture, ANodeShownLaterGoesLiveAndStartsThen) {
   hidden.setActive(false);
   Recorder& r = add(hidden);
   scene.makeLive();
-  for (int i = 0; i < 3; ++i) scene.runFrame(kFrame);
+  for (int i = 0; i < 3; ++i)
+    scene.runFrame(kFrame);
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(r.updates, 0);
 
@@ -87,7 +88,8 @@ TEST_F(Fixture, FixedUpdatesRunInWholeStepsOfTwentyMilliseconds) {
   scene.makeLive();
   scene.runFrame(kFrame);  // starts; 16.7 ms accumulated: no step yet
   EXPECT_EQ(r.fixedUpdates, 0);
-  for (int i = 1; i < 60; ++i) scene.runFrame(kFrame);
+  for (int i = 1; i < 60; ++i)
+    scene.runFrame(kFrame);
   // One second of 1/60 s frames holds 50 steps; the first frame's steps ran before the start.
   EXPECT_EQ(r.fixedUpdates, 50);
   EXPECT_NEAR(scene.clock().time(), 1.0, 1e-6);

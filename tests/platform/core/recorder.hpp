@@ -34,9 +34,10 @@ class Recorder : public Component {
 };
 
 inline const TypeInfo& Recorder::staticType() {
-  static const TypeInfo info =
-      TypeBuilder<Recorder>("Recorder").base<Component>().field("pings", &Recorder::pings).op(
-          "ping", &Recorder::ping);
+  static const TypeInfo info = TypeBuilder<Recorder>("Recorder")
+                                   .base<Component>()
+                                   .field("pings", &Recorder::pings)
+                                   .op("ping", &Recorder::ping);
   return info;
 }
 

@@ -72,7 +72,8 @@ TEST_F(Routines, ARoutineRunsAtOnceThenOncePerFrame) {
 
 TEST_F(Routines, WaitingSecondsCountsWholeFramesOfGameTime) {
   c.startRoutine("tickEveryTenth");
-  for (int i = 0; i < 30; ++i) scene.runFrame(kFrame);
+  for (int i = 0; i < 30; ++i)
+    scene.runFrame(kFrame);
   // 0.1 s is six frames of 1/60 s.
   EXPECT_EQ(c.ticks, (std::vector<std::uint64_t>{1, 7, 13, 19}));
   EXPECT_EQ(scene.routines().count(), 0u) << "a finished routine is gone";
@@ -81,7 +82,8 @@ TEST_F(Routines, WaitingSecondsCountsWholeFramesOfGameTime) {
 TEST_F(Routines, StoppingFromInsideTakesEffectAtTheNextSuspension) {
   c.startRoutine(c.stopsItself());
   c.startRoutine("tickEveryFrame");
-  for (int i = 0; i < 4; ++i) scene.runFrame(kFrame);
+  for (int i = 0; i < 4; ++i)
+    scene.runFrame(kFrame);
   EXPECT_EQ(c.ticks, (std::vector<std::uint64_t>{1, 1, 2}));
   EXPECT_EQ(scene.routines().count(), 0u);
 }
@@ -99,11 +101,13 @@ TEST_F(Routines, HidingTheNodeStopsItsRoutinesAndAHiddenNodeStartsNone) {
 TEST_F(Routines, DelayedCallsFireOnTimeAndALaterOneDoesNotCancel) {
   c.invoke("ring", 0.1f);
   c.invoke("ring", 0.05f);
-  for (int i = 0; i < 2; ++i) scene.runFrame(kFrame);
+  for (int i = 0; i < 2; ++i)
+    scene.runFrame(kFrame);
   EXPECT_EQ(c.calls, 0);
   scene.runFrame(kFrame);  // 0.05 s after: three frames
   EXPECT_EQ(c.calls, 1);
-  for (int i = 0; i < 3; ++i) scene.runFrame(kFrame);
+  for (int i = 0; i < 3; ++i)
+    scene.runFrame(kFrame);
   EXPECT_EQ(c.calls, 2);
 
   node.setActive(false);
@@ -117,7 +121,8 @@ TEST_F(Routines, CallsOfADestroyedNodeAreDropped) {
   c.invoke("ring", 0.1f);
   c.startRoutine("tickEveryFrame");
   scene.destroy(node);
-  for (int i = 0; i < 10; ++i) scene.runFrame(kFrame);
+  for (int i = 0; i < 10; ++i)
+    scene.runFrame(kFrame);
   EXPECT_EQ(scene.delayedCalls().pending(), 0u);
   EXPECT_EQ(scene.routines().count(), 0u);
 }

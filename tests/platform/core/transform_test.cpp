@@ -19,14 +19,14 @@ TEST(Math, EulerAnglesTurnAboutZThenXThenY) {
   expectVec(eulerToQuat({0, 0, 90}) * kRight, {0, 1, 0});
   // The order matters: z first, then x, then y.
   const glm::quat q = eulerToQuat({30, 45, 60});
-  const glm::quat manual = eulerToQuat({0, 45, 0}) * eulerToQuat({30, 0, 0}) *
-                           eulerToQuat({0, 0, 60});
+  const glm::quat manual =
+      eulerToQuat({0, 45, 0}) * eulerToQuat({30, 0, 0}) * eulerToQuat({0, 0, 60});
   EXPECT_NEAR(angleBetween(q, manual), 0.0f, 1e-3f);
 }
 
 TEST(Math, EulerRoundTrips) {
-  const glm::vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 130, 0}, {0, 310, 0}, {350, 5, 270},
-                             {45, 180, 90}};
+  const glm::vec3 cases[] = {{0, 0, 0},   {10, 20, 30},  {0, 130, 0},
+                             {0, 310, 0}, {350, 5, 270}, {45, 180, 90}};
   for (glm::vec3 e : cases) {
     SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
     expectVec(quatToEuler(eulerToQuat(e)), e, 1e-2f);
