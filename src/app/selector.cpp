@@ -15,10 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string inQuotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
-
 Node& uniqueNode(const Scene& scene, std::string_view name) {
   Node* found = nullptr;
   int count = 0;
@@ -210,7 +206,7 @@ void writeField(const Scene& scene, std::string_view path, const json& value) {
     return;
   }
   if (const FieldInfo* info = c.type().findField(f)) {
-    const json v = holdsReferences(*info) ? asReferences(value) : value;
+    const json v = info->holdsReferences() ? asReferences(value) : value;
     if (auto err = setFieldFromJson(c, *info, v, selectorFinder(scene)))
       throw ScriptError(std::string(path) + ": " + *err);
     return;

@@ -36,6 +36,14 @@ struct FieldInfo {
   std::function<Value(const Component&)> get;
   // Returns an error message when the value does not fit the field; the field is then unchanged.
   std::function<std::optional<std::string>(Component&, const Value&)> set;
+
+  // Whether the value holds node or component references (directly or in a list).
+  bool holdsReferences() const {
+    auto isRef = [](ValueKind k) {
+      return k == ValueKind::NodeRef || k == ValueKind::ComponentRef;
+    };
+    return isRef(kind) || (kind == ValueKind::List && isRef(element));
+  }
 };
 
 struct OpInfo {

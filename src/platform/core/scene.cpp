@@ -133,11 +133,6 @@ Value remap(const Value& v, const std::vector<std::pair<const Node*, Node*>>& ma
   return v;
 }
 
-bool holdsReferences(const FieldInfo& f) {
-  return f.kind == ValueKind::NodeRef || f.kind == ValueKind::ComponentRef ||
-         (f.kind == ValueKind::List &&
-          (f.element == ValueKind::NodeRef || f.element == ValueKind::ComponentRef));
-}
 }  // namespace
 
 Node& Scene::instantiate(const Node& model, Node* parent) {
@@ -148,7 +143,7 @@ Node& Scene::instantiate(const Node& model, Node* parent) {
     to->template_ = false;
     for (auto& c : to->components_)
       for (const FieldInfo* f : c->type().allFields())
-        if (holdsReferences(*f)) f->set(*c, remap(f->get(*c), map));
+        if (f->holdsReferences()) f->set(*c, remap(f->get(*c), map));
   }
   attach(root, parent);
   return root;

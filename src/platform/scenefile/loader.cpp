@@ -16,27 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string inQuotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
-
-const char* jsonKindName(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return "a bool";
-    case json::value_t::string:
-      return "a string";
-    case json::value_t::array:
-      return "a list";
-    case json::value_t::object:
-      return "an object";
-    default:
-      return "a number";
-  }
-}
-
 bool isNodeKey(std::string_view k) {
   return k == "name" || k == "tag" || k == "active" || k == "position" || k == "rotation" ||
          k == "scale" || k == "components" || k == "children";
@@ -287,7 +266,7 @@ void Loader::addComponent(Node& node, const json& def, std::size_t i) {
 // Plain values go in now; references wait for the second pass, which sets them in the order they
 // were met: an instance's override of a reference comes after the one its clone copied, and wins.
 void Loader::assign(Node& node, std::size_t component, const FieldInfo& field, const json& value) {
-  if (holdsReferences(field)) {
+  if (field.holdsReferences()) {
     addPending(Pending{&node, component, &field, &value});
     return;
   }

@@ -102,6 +102,10 @@ void loadSceneJson(Scene& scene, const nlohmann::json& doc, std::string_view sou
 
 // [SECTION] Value conversions, shared by the loader and the scenario runner
 
+// How messages name things: "name" in quotes, and the kind of a JSON value ("a string").
+std::string inQuotes(std::string_view s);
+const char* jsonKindName(const nlohmann::json& j);
+
 // What a reference object names, before it is looked up.
 struct RefTarget {
   bool isTemplate = false;  // { "template": name } rather than { "node": path }
@@ -128,9 +132,6 @@ std::optional<std::string> setFieldFromJson(Component& component, const FieldInf
 // references as the node's name, component references as { "node": name, "component": type },
 // empty or stale references as null, lists as arrays.
 nlohmann::json valueToJson(const Value& value);
-
-// Whether the field's value holds node or component references (directly or in a list).
-bool holdsReferences(const FieldInfo& field);
 
 // [SECTION] Field selectors: "path@Type.field", "path@Type[k].field"
 

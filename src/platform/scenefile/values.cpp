@@ -12,7 +12,9 @@ namespace gy {
 
 using nlohmann::json;
 
-namespace {
+std::string inQuotes(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 const char* jsonKindName(const json& j) {
   switch (j.type()) {
@@ -35,12 +37,10 @@ const char* jsonKindName(const json& j) {
   }
 }
 
+namespace {
+
 std::string expects(ValueKind kind, const json& j) {
   return std::string("expects ") + kindName(kind) + ", got " + jsonKindName(j);
-}
-
-std::string inQuotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
 }
 
 bool fitsFloat(const json& j) {
@@ -292,11 +292,6 @@ json valueToJson(const Value& value) {
     return out;
   }
   return nullptr;
-}
-
-bool holdsReferences(const FieldInfo& f) {
-  auto isRef = [](ValueKind k) { return k == ValueKind::NodeRef || k == ValueKind::ComponentRef; };
-  return isRef(f.kind) || (f.kind == ValueKind::List && isRef(f.element));
 }
 
 // [SECTION] Field selectors
