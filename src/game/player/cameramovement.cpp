@@ -158,7 +158,10 @@ const TypeInfo& cameralook::staticType() {
 }
 
 void cameralook::update() {
-  const Camera* cam = Camera::main(scene());
+  // It does nothing when it starts: the camera is looked up on the first update, and again only
+  // if that one goes.
+  if (!camera_) camera_ = Ref<Camera>(Camera::main(scene()));
+  const Camera* cam = camera_.get();
   if (!cam) return;
   const glm::vec3 towards = cam->node().position() - node().position();
   if (!vecEqual(towards, glm::vec3(0.0f))) node().setRotation(lookRotation(towards, kWorldUp));

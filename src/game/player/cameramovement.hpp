@@ -9,6 +9,8 @@
 
 namespace gy {
 
+class Camera;
+
 class cameramovement : public Component {
   GY_COMPONENT(cameramovement)
 
@@ -59,6 +61,9 @@ class cameralook : public Component {
 
  public:
   void update() override;
+
+ private:
+  Ref<Camera> camera_;  // the main camera, found at the first update
 };
 
 }  // namespace gy

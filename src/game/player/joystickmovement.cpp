@@ -51,7 +51,8 @@ glm::vec3 safeNormalized(glm::vec3 v) {
 
 void joystickmovement::start() {
   showImages(false);
-  if (const Camera* main = Camera::main(scene()))
+  mainCamera_ = Ref<Camera>(Camera::main(scene()));
+  if (const Camera* main = mainCamera_.get())
     cam = Ref<cameramovement>(main->node().getComponent<cameramovement>());
   if (Node* p = player.get())
     mechanic = Ref<class mechanic>(p->getComponentInChildren<class mechanic>(true));
@@ -114,7 +115,7 @@ void joystickmovement::update() {
 
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
     glm::vec3 right{1.0f, 0.0f, 0.0f};
-    if (const Camera* main = Camera::main(scene())) {
+    if (const Camera* main = mainCamera_.get()) {
       forward = flatNormalized(main->node().forward());
       right = flatNormalized(main->node().right());
     }

@@ -15,6 +15,7 @@ namespace gy {
 class cameramovement;
 class mechanic;
 class Animator;
+class Camera;
 class Image;
 
 class joystickmovement : public Component {
@@ -49,6 +50,8 @@ class joystickmovement : public Component {
   bool carrying() const;
   void drive(float step);
   void steerWheels(Node& car, float step);
+
+  Ref<Camera> mainCamera_;  // found once at start
 };
 
 }  // namespace gy
