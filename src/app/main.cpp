@@ -85,6 +85,7 @@ int play(const Args& a) {
   }
   const std::filesystem::path sceneFile = a.scene ? *a.scene : gy::defaultSceneFile();
   auto scene = gy::loadWorld(sceneFile, *store, gy::Screen::kDefaultSize);
+  scene->log().setEcho(true);  // the game's debug log goes to stderr while playing
   const long frames = static_cast<long>(a.seconds * 60.0);
   for (long i = 0; i < frames; ++i)
     scene->runFrame(1.0f / 60.0f);

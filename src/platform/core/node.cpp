@@ -46,9 +46,8 @@ void Node::refreshActive() {
       stack.push_back(*it);
   }
   for (Node* n : changed) {
-    const NodeRef alive(n);
     const bool now = n->activeInHierarchy_;
-    for (std::size_t i = 0; i < n->components_.size() && alive; ++i) {
+    for (std::size_t i = 0; i < n->components_.size(); ++i) {
       // A callback may have flipped the node back; then the later transition does the work.
       if (n->activeInHierarchy_ != now) break;
       Component& c = *n->components_[i];
