@@ -3,5 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
-"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DGEARYARD_TESTS=OFF >/dev/null
 exec "$build/src/app/gearyard" "$@"

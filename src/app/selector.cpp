@@ -34,6 +34,24 @@ const TypeInfo& typeNamed(std::string_view name) {
   return *t;
 }
 
+struct ComponentPart {
+  std::string type;
+  std::size_t index = 0;
+};
+
+// "type" or "type[k]", the part of a selector after the '@'.
+ComponentPart parseComponentPart(std::string_view selector, std::string_view part) {
+  ComponentPart out{std::string(part), 0};
+  if (const std::size_t b = part.find('['); b != std::string_view::npos) {
+    const std::string_view digits = part.substr(b + 1, part.size() - b - 2);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out.index);
+    if (part.back() != ']' || ec != std::errc{} || end != digits.data() + digits.size())
+      throw ScriptError(inQuotes(selector) + ": the index goes in brackets, @type[k]");
+    out.type = std::string(part.substr(0, b));
+  }
+  return out;
+}
+
 json vecJson(glm::vec3 v) {
   return json::array({v.x, v.y, v.z});
 }
@@ -68,14 +86,9 @@ json asReference(const json& v) {
   const std::size_t at = s.find('@');
   json ref = {{"node", s.substr(0, at)}};
   if (at != std::string::npos) {
-    std::string type = s.substr(at + 1);
-    std::size_t index = 0;
-    if (const std::size_t b = type.find('['); b != std::string::npos) {
-      index = std::stoul(type.substr(b + 1));
-      type = type.substr(0, b);
-    }
-    ref["component"] = type;
-    ref["index"] = index;
+    const ComponentPart t = parseComponentPart(s, s.substr(at + 1));
+    ref["component"] = t.type;
+    ref["index"] = t.index;
   }
   return ref;
 }
@@ -115,15 +128,7 @@ Target resolveSelector(const Scene& scene, std::string_view selector) {
     node = &uniqueNode(scene, selector.substr(1, at == std::string_view::npos ? at : at - 1));
     if (at == std::string_view::npos) return {node, nullptr};
   }
-  std::string_view type = selector.substr(at + 1);
-  std::size_t index = 0;
-  if (const std::size_t b = type.find('['); b != std::string_view::npos) {
-    const std::string_view digits = type.substr(b + 1, type.size() - b - 2);
-    if (type.back() != ']' ||
-        std::from_chars(digits.data(), digits.data() + digits.size(), index).ec != std::errc{})
-      throw ScriptError(inQuotes(selector) + ": the index goes in brackets, @type[k]");
-    type = type.substr(0, b);
-  }
+  const auto [type, index] = parseComponentPart(selector, selector.substr(at + 1));
   const TypeInfo& info = typeNamed(type);
   if (node) {
     for (const auto& c : node->components())

@@ -25,10 +25,12 @@ const TypeRegistry& componentTypes() {
     TypeRegistry t;
     t.add<Camera>();
     t.add<RigidBody>();
+    t.add<Collider>();  // abstract: scripts select by it, scene files cannot create it
     t.add<BoxCollider>();
     t.add<SphereCollider>();
     t.add<CapsuleCollider>();
     t.add<Canvas>();
+    t.add<Graphic>();
     t.add<Image>();
     t.add<Text>();
     t.add<Button>();

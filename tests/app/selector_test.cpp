@@ -1,0 +1,95 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/selector.hpp"
+#include "app/world.hpp"
+#include "game/state/keys.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/prefs/store.hpp"
+
+namespace gy {
+namespace {
+
+using nlohmann::json;
+
+struct Selectors : ::testing::Test {
+  prefs::MemoryStore store{keyTable()};
+  std::unique_ptr<Scene> scene =
+      loadWorld(std::string(GEARYARD_SOURCE_DIR) + "/tests/game/player/data/yard.json", store,
+                Screen::kDefaultSize);
+};
+
+TEST_F(Selectors, NamesTypesAndIndicesPickTheirTargets) {
+  struct Case {
+    const char* selector;
+    const char* node;
+    const char* type;  // null for a node
+  };
+  const Case cases[] = {
+      {"#cart", "cart", nullptr},
+      {"#cart@RigidBody", "cart", "RigidBody"},
+      {"@Collider", "player", "CapsuleCollider"},  // a base class finds its subclasses
+      {"@Image", "joystick", "Image"},
+      {"@Image[2]", "button", "Image"},
+      {"@TrailEmitter[1]", "trailleft", "TrailEmitter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selector);
+    const Target t = resolveSelector(*scene, c.selector);
+    ASSERT_NE(t.node, nullptr);
+    EXPECT_EQ(t.node->name(), c.node);
+    if (c.type)
+      EXPECT_EQ(t.component->type().name, c.type);
+    else
+      EXPECT_EQ(t.component, nullptr);
+  }
+}
+
+TEST_F(Selectors, MistakesAreScriptErrorsThatSayWhat) {
+  struct Case {
+    const char* path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"#nobody.active", "no node named \"nobody\""},
+      {"#cart@Camera.enabled", "has no \"Camera\""},
+      {"@Image[9].enabled", "no component"},
+      {"@Image[x].enabled", "the index goes in brackets"},
+      {"@Wheel.enabled", "no component type \"Wheel\""},
+      {"cart.active", "is not a selector"},
+      {"#cart", "is not SELECTOR.field"},
+      {"#cart.speed", "a node has no field \"speed\""},
+      {"#cart@RigidBody.speed", "has no field \"speed\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      readField(*scene, c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(Selectors, FieldsReadAndWriteInTheScriptsForms) {
+  writeField(*scene, "#cart.position", json::array({1, 2, 3}));
+  EXPECT_EQ(readField(*scene, "#cart.position"), json::array({1.0, 2.0, 3.0}));
+  writeField(*scene, "@cameramovement.target1", "#cart");
+  EXPECT_EQ(readField(*scene, "@cameramovement.target1"), "cart") << "a node reads as its name";
+  writeField(*scene, "@joystickmovement.cam", "#camera@cameramovement");
+  EXPECT_EQ(readField(*scene, "@joystickmovement.cam"),
+            json({{"node", "camera"}, {"component", "cameramovement"}}));
+  writeField(*scene, "#model@Animator.walk", true);
+  EXPECT_EQ(readField(*scene, "#model@Animator.walk"), true);
+  EXPECT_EQ(readField(*scene, "#selltext@Text.text"), "Sell cars");
+  EXPECT_EQ(readField(*scene, "#selltext.visible"), false);
+  EXPECT_THROW(writeField(*scene, "@cameramovement.target1", "#cart@RigidBody"), ScriptError)
+      << "a component where a node belongs";
+  EXPECT_THROW(writeField(*scene, "@cameramovement.drive", 3), ScriptError);
+}
+
+}  // namespace
+}  // namespace gy
