@@ -82,14 +82,25 @@ void cameramovement::fixedUpdate() {
     if (g.on) self.setPosition(lerpClamped(self.position(), g.towards, step * 4.5f));
 }
 
-void cameramovement::selltut() {
+void cameramovement::beginShowcase(bool& flag, NodeRef text, const char* end, float seconds) {
   inmotion = true;
-  sellmo = true;
-  show(selltext, true);
-  invoke("selltutoff", 3.5f);
+  flag = true;
+  show(text, true);
+  invoke(end, seconds);
+}
+
+void cameramovement::endShowcase(bool& flag, NodeRef text) {
+  inmotion = false;
+  flag = false;
+  show(text, false);
+}
+
+void cameramovement::selltut() {
+  beginShowcase(sellmo, selltext, "selltutoff", 3.5f);
 }
 
 void cameramovement::selltut1() {
+  // The second sell showcase leaves inmotion as it is: the follow keeps pulling meanwhile.
   show(selltext, true);
   sellmo = false;
   sellmo1 = true;
@@ -97,49 +108,27 @@ void cameramovement::selltut1() {
 }
 
 void cameramovement::selltutoff() {
-  inmotion = false;
-  sellmo = false;
+  endShowcase(sellmo, selltext);
   sellmo1 = false;
-  show(selltext, false);
 }
 
 void cameramovement::materials() {
-  inmotion = true;
-  matup = true;
-  show(matuptext, true);
-  invoke("matoff", 4.0f);
+  beginShowcase(matup, matuptext, "matoff", 4.0f);
 }
-
 void cameramovement::matoff() {
-  inmotion = false;
-  matup = false;
-  show(matuptext, false);
+  endShowcase(matup, matuptext);
 }
-
 void cameramovement::managers() {
-  inmotion = true;
-  manageup = true;
-  show(managetext, true);
-  invoke("manageoff", 4.0f);
+  beginShowcase(manageup, managetext, "manageoff", 4.0f);
 }
-
 void cameramovement::manageoff() {
-  inmotion = false;
-  manageup = false;
-  show(managetext, false);
+  endShowcase(manageup, managetext);
 }
-
 void cameramovement::painter() {
-  inmotion = true;
-  paintup = true;
-  show(painttext, true);
-  invoke("painteroff", 4.0f);
+  beginShowcase(paintup, painttext, "painteroff", 4.0f);
 }
-
 void cameramovement::painteroff() {
-  inmotion = false;
-  paintup = false;
-  show(painttext, false);
+  endShowcase(paintup, painttext);
 }
 
 void cameramovement::gopaint() {

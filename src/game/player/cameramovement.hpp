@@ -53,6 +53,11 @@ class cameramovement : public Component {
   void painteroff();
   void gopaint();
   void gopaintoff();
+
+ private:
+  // A showcase sets inmotion and its flag, shows its text and ends by the delayed call `end`.
+  void beginShowcase(bool& flag, NodeRef text, const char* end, float seconds);
+  void endShowcase(bool& flag, NodeRef text);
 };
 
 // Keeps its node facing the main camera.
