@@ -2,6 +2,11 @@
 get_filename_component(GY_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
 add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+# g++ 12 at -O2/-O3 reports a false -Wrestrict inside std::string's operator+ ("a" + std::string),
+# which an optimised build of plain string code cannot avoid; g++ 13 no longer does.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(GEARYARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)

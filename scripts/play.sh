@@ -3,5 +3,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
-"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DGEARYARD_TESTS=OFF >/dev/null
+mkdir -p "$build"
+if ! "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DGEARYARD_TESTS=OFF \
+    > "$build/setup.log" 2>&1; then
+  cat "$build/setup.log"
+  echo "play: the build failed (the log above is also in $build/setup.log)" >&2
+  exit 1
+fi
 exec "$build/src/app/gearyard" "$@"
