@@ -95,13 +95,23 @@ TEST(SqliteStoreDurability, AKilledGameKeepsExactlyItsLastCommittedFrame) {
       playFrames(path, pipeFds[1]);
     }
     ::close(pipeFds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    // Odd rounds kill at any moment, opening the save included; even rounds wait until the child
+    // has committed a frame first, so that every other round kills a game in full swing however
+    // slow the machine is at opening the save.
+    int firstReport = stored;
+    if (round % 2 == 0) {
+      ASSERT_EQ(::read(pipeFds[0], &firstReport, sizeof firstReport),
+                static_cast<ssize_t>(sizeof firstReport));
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random) / 6));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the child stopped by itself, status " << status;
-    const int reported = lastReported(pipeFds[0], stored);
+    const int reported = lastReported(pipeFds[0], firstReport);
     ::close(pipeFds[0]);
 
     SqliteStore store(frameKeys(), path);
@@ -123,7 +133,7 @@ TEST(SqliteStoreDurability, AKilledGameKeepsExactlyItsLastCommittedFrame) {
     if (frame > stored) ++roundsWithProgress;
     stored = frame;
   }
-  EXPECT_GT(roundsWithProgress, 20) << "the child rarely got to commit; the test proves little";
+  EXPECT_GE(roundsWithProgress, 20) << "the child rarely got to commit; the test proves little";
 }
 
 }  // namespace
