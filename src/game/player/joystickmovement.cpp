@@ -54,8 +54,10 @@ void joystickmovement::start() {
   mainCamera_ = Ref<Camera>(Camera::main(scene()));
   if (const Camera* main = mainCamera_.get())
     cam = Ref<cameramovement>(main->node().getComponent<cameramovement>());
-  if (Node* p = player.get())
+  if (Node* p = player.get()) {
     mechanic = Ref<class mechanic>(p->getComponentInChildren<class mechanic>(true));
+    animator_ = Ref<Animator>(p->getComponentInChildren<Animator>(true));
+  }
 }
 
 void joystickmovement::showImages(bool on) {
@@ -70,9 +72,7 @@ bool joystickmovement::carrying() const {
 }
 
 void joystickmovement::setBool(const char* name, bool value) {
-  Node* p = player.get();
-  if (!p) return;
-  if (auto* animator = p->getComponentInChildren<Animator>(true)) animator->setBool(name, value);
+  if (Animator* animator = animator_.get()) animator->setBool(name, value);
 }
 
 void joystickmovement::clearWalk() {

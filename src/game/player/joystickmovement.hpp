@@ -52,6 +52,7 @@ class joystickmovement : public Component {
   void steerWheels(Node& car, float step);
 
   Ref<Camera> mainCamera_;  // found once at start
+  Ref<Animator> animator_;  // the player's animation controller, found once at start
 };
 
 }  // namespace gy
