@@ -30,16 +30,10 @@ void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (!onActiveNode_) return;
-  Scene& s = scene();
-  if (on) {
-    onEnable();
-    if (!started_ && !startQueued_) {
-      startQueued_ = true;
-      s.startQueue_.push_back(this);
-    }
-  } else {
+  if (on)
+    scene().enabled(*this);
+  else
     onDisable();
-  }
 }
 
 void Component::startRoutine(Routine routine) {

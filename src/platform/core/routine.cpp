@@ -119,9 +119,4 @@ std::size_t RoutineScheduler::count() const {
       std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.handle; }));
 }
 
-std::size_t RoutineScheduler::countOf(const Component& owner) const {
-  return static_cast<std::size_t>(std::count_if(
-      entries_.begin(), entries_.end(), [&](auto& e) { return e.handle && e.owner == &owner; }));
-}
-
 }  // namespace gy

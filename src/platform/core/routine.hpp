@@ -97,7 +97,6 @@ class RoutineScheduler {
   void clear();
 
   std::size_t count() const;
-  std::size_t countOf(const Component& owner) const;
   const Clock& clock() const { return clock_; }
 
  private:

@@ -221,19 +221,18 @@ void Scene::makeLive() {
     r->refreshActive();
 }
 
-void Scene::registerComponent(Component& c) {
-  updateList_.push_back(&c);
-}
-
 void Scene::activated(Component& c) {
   if (c.onActiveNode_) return;
   c.onActiveNode_ = true;
   if (!c.lived_) {
     c.lived_ = true;
-    registerComponent(c);
+    updateList_.push_back(&c);
     c.live();
   }
-  if (!c.enabled_) return;
+  if (c.enabled_) enabled(c);
+}
+
+void Scene::enabled(Component& c) {
   c.onEnable();
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;

@@ -106,9 +106,10 @@ class Scene {
   void attach(Node& node, Node* parent);
   void detach(Node& node);
   Node& cloneTree(const Node& model, Node* parent, std::vector<std::pair<const Node*, Node*>>& map);
-  void registerComponent(Component& c);
   // Lifecycle transitions, called by Node when activeInHierarchy changes.
   void activated(Component& c);
+  // An enabled component on an active node: onEnable, and its start queued if it has none yet.
+  void enabled(Component& c);
   void deactivated(Component& c);
   void runStarts();
   void retire(Node& node);
