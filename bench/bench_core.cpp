@@ -8,20 +8,17 @@
 namespace {
 
 class Spinner : public gy::Component {
-  GY_COMPONENT(Spinner)
+  GY_COMPONENT(Spinner, gy::Component)
 
  public:
   float angle = 0.0f;
   void update() override { angle += 1.0f; }
 };
 
-const gy::TypeInfo& Spinner::staticType() {
-  static const gy::TypeInfo info = gy::TypeBuilder<Spinner>("Spinner").base<gy::Component>();
-  return info;
-}
+void Spinner::describe(gy::TypeBuilder<Spinner>& /*t*/) {}
 
 class Waiter : public gy::Component {
-  GY_COMPONENT(Waiter)
+  GY_COMPONENT(Waiter, gy::Component)
 
  public:
   long steps = 0;
@@ -33,10 +30,7 @@ class Waiter : public gy::Component {
   }
 };
 
-const gy::TypeInfo& Waiter::staticType() {
-  static const gy::TypeInfo info = gy::TypeBuilder<Waiter>("Waiter").base<gy::Component>();
-  return info;
-}
+void Waiter::describe(gy::TypeBuilder<Waiter>& /*t*/) {}
 
 // 1,000 nodes with three components each: one frame calls 3,000 updates.
 void FrameLoopUpdates(benchmark::State& state) {

@@ -46,7 +46,7 @@ void PhysicsStepOfABusyFloor(benchmark::State& state) {
                            gy::ForceMode::Acceleration);
     for (gy::Node* p : parts)
       p->setPosition(p->position() + glm::vec3(0.04f, 0.0f, 0.0f));
-    world.physicsStep(scene, gy::Clock::kPhysicsStep);
+    world.run(scene);
     ++step;
   }
   benchmark::DoNotOptimize(step);

@@ -118,11 +118,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     return play(*args);
-  } catch (const gy::SceneFileError& e) {
-    std::cerr << "gearyard: " << e.what() << "\n";
-  } catch (const gy::prefs::StoreInUseError& e) {
-    std::cerr << "gearyard: " << e.what() << "\n";
   } catch (const std::exception& e) {
+    // Scene files and the store say what went wrong, naming the file; nothing else throws here.
     std::cerr << "gearyard: " << e.what() << "\n";
   }
   return 1;

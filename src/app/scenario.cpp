@@ -203,18 +203,19 @@ class Runner {
   }
 
   void place(const json& s, const json& arg) {
-    if (!arg.is_string()) throw ScriptError("place takes a node selector");
-    Node& n = nodeOf(resolveSelector(scene(), arg.get<std::string>()), arg.get<std::string>());
-    if (!s.contains("at")) throw ScriptError("place needs \"at\": [x, y, z] or a node selector");
+    // A component selector places the component's node.
+    if (!arg.is_string()) throw ScriptError("place takes a selector");
+    Node& n = nodeOf(resolveSelector(scene(), arg.get<std::string>()));
+    if (!s.contains("at")) throw ScriptError("place needs \"at\": [x, y, z] or a selector");
     const json& at = s.at("at");
     glm::vec3 p;
     if (at.is_string()) {
-      p = nodeOf(resolveSelector(scene(), at.get<std::string>()), at.get<std::string>()).position();
+      p = nodeOf(resolveSelector(scene(), at.get<std::string>())).position();
     } else if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() &&
                at[2].is_number()) {
       p = {at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
     } else {
-      throw ScriptError("place needs \"at\": [x, y, z] or a node selector");
+      throw ScriptError("place needs \"at\": [x, y, z] or a selector");
     }
     // The physics moves a body after its node at the next step.
     n.setPosition(p);

@@ -6,7 +6,8 @@
 #include "platform/anim/animator.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/scenefile/scenefile.hpp"
+#include "platform/scenefile/node_fields.hpp"
+#include "platform/scenefile/values.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace gy {
@@ -14,6 +15,8 @@ namespace gy {
 using nlohmann::json;
 
 namespace {
+
+const char* const kSelectorForms = "#name, $tag, $tag[k], @type, @type[k], #name@type[k]";
 
 Node& uniqueNode(const Scene& scene, std::string_view name) {
   Node* found = nullptr;
@@ -28,8 +31,23 @@ Node& uniqueNode(const Scene& scene, std::string_view name) {
   return *found;
 }
 
-const TypeInfo& typeNamed(std::string_view name) {
-  const TypeInfo* t = componentTypes().find(name);
+// The index-th node in hierarchy order whose tag is `tag`.
+Node& taggedNode(const Scene& scene, std::string_view tag, std::size_t index) {
+  Node* found = nullptr;
+  std::size_t seen = 0;
+  scene.forEachNode([&](Node& n) {
+    if (!found && n.tag() == tag && seen++ == index) found = &n;
+  });
+  if (!found)
+    throw ScriptError(
+        "no node " +
+        inQuotes(std::string("$") + std::string(tag) + "[" + std::to_string(index) + "]") + " (" +
+        std::to_string(seen) + " tagged " + inQuotes(tag) + ")");
+  return *found;
+}
+
+const TypeInfo& typeNamed(const Scene& scene, std::string_view name) {
+  const TypeInfo* t = scene.types().find(name);
   if (!t) throw ScriptError("no component type " + inQuotes(name));
   return *t;
 }
@@ -40,34 +58,32 @@ struct ComponentPart {
 };
 
 // "type" or "type[k]", the part of a selector after the '@'.
-ComponentPart parseComponentPart(std::string_view selector, std::string_view part) {
-  ComponentPart out{std::string(part), 0};
-  if (const std::size_t b = part.find('['); b != std::string_view::npos) {
-    const std::string_view digits = part.substr(b + 1, part.size() - b - 2);
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out.index);
-    if (part.back() != ']' || ec != std::errc{} || end != digits.data() + digits.size())
-      throw ScriptError(inQuotes(selector) + ": the index goes in brackets, @type[k]");
-    out.type = std::string(part.substr(0, b));
-  }
+ComponentPart componentPart(std::string_view selector, std::string_view part) {
+  ComponentPart out;
+  if (auto err = parseComponentPart(part, out.type, out.index))
+    throw ScriptError(inQuotes(selector) + ": " + *err);
   return out;
+}
+
+// "tag" or "tag[k]", the part of a selector after the '$'.
+Node& tagPart(const Scene& scene, std::string_view selector, std::string_view part) {
+  std::string tag;
+  std::size_t index = 0;
+  if (auto err = parseComponentPart(part, tag, index))
+    throw ScriptError(inQuotes(selector) + ": " + *err);
+  return taggedNode(scene, tag, index);
 }
 
 json vecJson(glm::vec3 v) {
   return json::array({v.x, v.y, v.z});
 }
 
-glm::vec3 vecFrom(const json& v, std::string_view what) {
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-    throw ScriptError(std::string(what) + " takes [x, y, z]");
-  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-}
-
 // What a script sees of a value: the scene format's form, with the things a player reads off a
 // screen shown as such (a text label's text, an image's fill amount).
 json shown(const Value& v) {
   if (auto h = v.as<ComponentHandle>()) {
-    if (auto* text = dynamic_cast<const Text*>(h->get())) return text->text;
-    if (auto* image = dynamic_cast<const Image*>(h->get())) return image->fillAmount();
+    if (auto* text = h->get() ? h->get()->as<Text>() : nullptr) return text->text;
+    if (auto* image = h->get() ? h->get()->as<Image>() : nullptr) return image->fillAmount();
   }
   if (auto list = v.as<ValueList>()) {
     json out = json::array();
@@ -78,15 +94,25 @@ json shown(const Value& v) {
   return valueToJson(v);
 }
 
-// A script names references by selector: "#name" or "#name@type"; the scene format's reference
-// objects work as well. Both go through the one conversion of the scene format.
+// A node's own field as a script sees it. Rotations are given unrounded, as Euler degrees.
+json shownNodeField(const NodeField& f, const Node& n) {
+  const Value v = f.get(n);
+  if (auto q = v.as<glm::quat>()) return vecJson(quatToEuler(*q));
+  return valueToJson(v);
+}
+
+NodeFinder selectorFinder(const Scene& scene);
+
+// A script names references by selector: "#name", "$tag[k]" or "#name@type[k]"; the scene
+// format's reference objects work as well. Both go through the one conversion of the scene
+// format.
 json asReference(const json& v) {
   if (!v.is_string()) return v;
   const std::string s = v.get<std::string>();
   const std::size_t at = s.find('@');
   json ref = {{"node", s.substr(0, at)}};
   if (at != std::string::npos) {
-    const ComponentPart t = parseComponentPart(s, s.substr(at + 1));
+    const ComponentPart t = componentPart(s, s.substr(at + 1));
     ref["component"] = t.type;
     ref["index"] = t.index;
   }
@@ -105,6 +131,7 @@ NodeFinder selectorFinder(const Scene& scene) {
   return [&scene](const RefTarget& t) -> Node* {
     if (t.isTemplate) return scene.findTemplate(t.name);
     if (!t.name.empty() && t.name[0] == '#') return &uniqueNode(scene, t.name.substr(1));
+    if (!t.name.empty() && t.name[0] == '$') return &tagPart(scene, t.name, t.name.substr(1));
     return scene.findPath(t.name);
   };
 }
@@ -119,36 +146,39 @@ FieldPath splitFieldPath(std::string_view path) {
 }
 
 Target resolveSelector(const Scene& scene, std::string_view selector) {
-  if (selector.empty() || (selector[0] != '#' && selector[0] != '@'))
-    throw ScriptError(inQuotes(selector) +
-                      " is not a selector (#name, @type, @type[k], #name@type)");
+  if (selector.empty() || (selector[0] != '#' && selector[0] != '@' && selector[0] != '$'))
+    throw ScriptError(inQuotes(selector) + " is not a selector (" + kSelectorForms + ")");
   const std::size_t at = selector.find('@');
   Node* node = nullptr;
-  if (selector[0] == '#') {
-    node = &uniqueNode(scene, selector.substr(1, at == std::string_view::npos ? at : at - 1));
+  if (selector[0] != '@') {
+    const std::string_view part = selector.substr(1, at == std::string_view::npos ? at : at - 1);
+    node = selector[0] == '#' ? &uniqueNode(scene, part) : &tagPart(scene, selector, part);
     if (at == std::string_view::npos) return {node, nullptr};
   }
-  const auto [type, index] = parseComponentPart(selector, selector.substr(at + 1));
-  const TypeInfo& info = typeNamed(type);
-  if (node) {
-    for (const auto& c : node->components())
-      if (info.isInstance(*c)) return {node, c.get()};
-    throw ScriptError("node " + inQuotes(node->name()) + " has no " + inQuotes(type));
-  }
+  const auto [type, index] = componentPart(selector, selector.substr(at + 1));
+  const TypeInfo& info = typeNamed(scene, type);
   std::size_t seen = 0;
   Target found;
-  scene.forEachNode([&](Node& n) {
+  auto visit = [&](Node& n) {
     for (const auto& c : n.components())
-      if (!found.component && info.isInstance(*c) && seen++ == index) found = {&n, c.get()};
-  });
+      if (!found.component && c->is(info) && seen++ == index) found = {&n, c.get()};
+  };
+  if (node) {
+    visit(*node);
+    if (!found.component)
+      throw ScriptError("node " + inQuotes(node->name()) + " has " + std::to_string(seen) + " " +
+                        inQuotes(type) + ", not " +
+                        inQuotes(type + "[" + std::to_string(index) + "]"));
+    return found;
+  }
+  scene.forEachNode(visit);
   if (!found.component)
     throw ScriptError("no component " + inQuotes(selector) + " (" + std::to_string(seen) +
                       " of that type in the scene)");
   return found;
 }
 
-Node& nodeOf(const Target& target, std::string_view selector) {
-  if (target.component) throw ScriptError(inQuotes(selector) + " is a component, not a node");
+Node& nodeOf(const Target& target) {
   return *target.node;
 }
 
@@ -157,25 +187,14 @@ json readField(const Scene& scene, std::string_view path) {
   const Target t = resolveSelector(scene, fp.selector);
   const std::string& f = fp.field;
   if (!t.component) {
-    const Node& n = *t.node;
-    if (f == "active") return n.activeSelf();
-    if (f == "visible") return n.activeInHierarchy();
-    if (f == "position") return vecJson(n.position());
-    if (f == "localPosition") return vecJson(n.localPosition());
-    if (f == "rotation") return vecJson(n.eulerAngles());
-    if (f == "localRotation") return vecJson(n.localEulerAngles());
-    if (f == "tag") return n.tag();
-    if (f == "name") return n.name();
-    if (f == "childCount") return n.childCount();
-    if (f == "parent") return n.parent() ? json(n.parent()->name()) : json(nullptr);
-    throw ScriptError("a node has no field " + inQuotes(f) +
-                      " (active, visible, position, localPosition, rotation, tag, childCount, "
-                      "parent, name)");
+    if (const NodeField* field = findNodeField(f)) return shownNodeField(*field, *t.node);
+    throw ScriptError("a node has no field " + inQuotes(f) + " (" + nodeFieldNames(false) + ")");
   }
   const Component& c = *t.component;
   if (f == "enabled") return c.enabled();
+  if (f == "node") return c.node().name();
   if (const FieldInfo* info = c.type().findField(f)) return shown(info->get(c));
-  if (auto* animator = dynamic_cast<const Animator*>(&c)) return animator->getBool(f);
+  if (auto* animator = c.as<Animator>()) return animator->getBool(f);
   throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) + ") has no field " +
                     inQuotes(f));
 }
@@ -185,23 +204,13 @@ void writeField(const Scene& scene, std::string_view path, const json& value) {
   const Target t = resolveSelector(scene, fp.selector);
   const std::string& f = fp.field;
   if (!t.component) {
-    Node& n = *t.node;
-    if (f == "active") {
-      if (!value.is_boolean()) throw ScriptError("active takes true or false");
-      n.setActive(value.get<bool>());
-    } else if (f == "position") {
-      n.setPosition(vecFrom(value, "position"));
-    } else if (f == "localPosition") {
-      n.setLocalPosition(vecFrom(value, "localPosition"));
-    } else if (f == "rotation") {
-      n.setEulerAngles(vecFrom(value, "rotation"));
-    } else if (f == "tag") {
-      if (!value.is_string()) throw ScriptError("tag takes a string");
-      n.setTag(value.get<std::string>());
-    } else {
-      throw ScriptError("cannot set " + inQuotes(f) +
-                        " on a node (active, position, localPosition, rotation, tag)");
-    }
+    const NodeField* field = findNodeField(f);
+    if (!field || !field->writable())
+      throw ScriptError("cannot set " + inQuotes(f) + " on a node (" + nodeFieldNames(true) + ")");
+    Value v;
+    if (auto err = valueFromJson(value, field->info, {}, v))
+      throw ScriptError(std::string(path) + ": " + *err);
+    field->set(*t.node, v);
     return;
   }
   Component& c = *t.component;
@@ -216,7 +225,7 @@ void writeField(const Scene& scene, std::string_view path, const json& value) {
       throw ScriptError(std::string(path) + ": " + *err);
     return;
   }
-  if (auto* animator = dynamic_cast<Animator*>(&c)) {
+  if (auto* animator = c.as<Animator>()) {
     if (!value.is_boolean()) throw ScriptError("an animation parameter takes true or false");
     animator->setBool(f, value.get<bool>());
     return;

@@ -1,11 +1,14 @@
 #pragma once
 // Selectors of the scenario runner:
 //   #name           the node of that unique name
+//   $tag            the first node with that tag in hierarchy order; $tag[k] the k-th from 0
 //   @type           the first component of that type in hierarchy order; @type[k] the k-th from 0
-//   #name@type      the component of that type on that node
-// A field path is "SELECTOR.field". A node answers active, visible, position, localPosition,
-// rotation, tag, childCount, parent and name; a component answers enabled and every reflected
-// field, and an animation controller its parameters by name.
+//   #name@type      the first component of that type on that node; #name@type[k] the k-th
+//   $tag@type[k]    the same on a tagged node
+// A field path is "SELECTOR.field". A node answers the fields of the node table
+// (platform/scenefile/node_fields.hpp: position and rotation world, localPosition, localRotation
+// and localScale local, text...); a component answers enabled, node (its node's name) and every
+// reflected field, and an animation controller its parameters by name.
 
 #include <stdexcept>
 #include <string>
@@ -36,7 +39,8 @@ struct Target {
   Component* component = nullptr;  // null for a node selector
 };
 Target resolveSelector(const Scene& scene, std::string_view selector);
-Node& nodeOf(const Target& target, std::string_view selector);
+// The node a selector names: the node itself, or a component's node.
+Node& nodeOf(const Target& target);
 
 nlohmann::json readField(const Scene& scene, std::string_view path);
 void writeField(const Scene& scene, std::string_view path, const nlohmann::json& value);

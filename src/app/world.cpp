@@ -12,7 +12,7 @@
 #include "platform/prefs/prefs_service.hpp"
 #include "platform/scenefile/scenefile.hpp"
 #include "platform/sdk/sdk.hpp"
-#include "platform/ui/overlay.hpp"
+#include "platform/ui/ui.hpp"
 
 #ifndef GEARYARD_ASSETS_DIR
 #define GEARYARD_ASSETS_DIR "assets"
@@ -20,30 +20,14 @@
 
 namespace gy {
 
-const TypeRegistry& componentTypes() {
-  static const TypeRegistry types = [] {
-    TypeRegistry t;
-    t.add<Camera>();
-    t.add<RigidBody>();
-    t.add<Collider>();  // abstract: scripts select by it, scene files cannot create it
-    t.add<BoxCollider>();
-    t.add<SphereCollider>();
-    t.add<CapsuleCollider>();
-    t.add<Canvas>();
-    t.add<Graphic>();
-    t.add<Image>();
-    t.add<Text>();
-    t.add<Button>();
-    t.add<Animator>();
-    t.add<Renderer>();
-    t.add<SkinnedRenderer>();
-    t.add<TrailEmitter>();
-    t.add<ParticleEffect>();
-    t.add<zembainit>();
-    registerGameTypes(t);
-    return t;
-  }();
-  return types;
+void registerAllTypes(TypeRegistry& types) {
+  registerCoreTypes(types);
+  registerPhysicsTypes(types);
+  registerUiTypes(types);
+  registerAnimTypes(types);
+  registerFxTypes(types);
+  registerSdkTypes(types);
+  registerGameTypes(types);
 }
 
 std::filesystem::path defaultSceneFile() {
@@ -55,14 +39,14 @@ std::filesystem::path defaultSceneFile() {
 std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store& store,
                                  glm::vec2 screenSize) {
   auto scene = std::make_unique<Scene>();
-  // Input first: the overlay reads the frame's pointer in its own beginFrame.
+  registerAllTypes(scene->types());
   scene->addService<Screen>(screenSize);
   scene->addService<Input>();
   scene->addService<Overlay>(*scene);
   scene->addService<PhysicsWorld>();
   scene->addService<AdsSdk, NullAdsSdk>();
   scene->addService<PrefsService>(store);
-  loadSceneFile(*scene, file, componentTypes());
+  loadSceneFile(*scene, file);
   scene->makeLive();
   return scene;
 }

@@ -13,7 +13,7 @@
 namespace gy {
 
 // Every component class a scene file may name: the engine's and the game's.
-const TypeRegistry& componentTypes();
+void registerAllTypes(TypeRegistry& types);
 
 // The game's own scene file, found beside the program's sources or install.
 std::filesystem::path defaultSceneFile();

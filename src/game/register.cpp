@@ -1,20 +1,15 @@
 #include "game/register.hpp"
 
-#include "game/player/cameramovement.hpp"
-#include "game/player/joystickmovement.hpp"
-#include "game/player/player.hpp"
-#include "game/repair/mechanic.hpp"
-#include "game/sales/wholecar.hpp"
+#include "game/player/register.hpp"
+#include "game/repair/register.hpp"
+#include "game/sales/register.hpp"
 
 namespace gy {
 
 void registerGameTypes(TypeRegistry& types) {
-  types.add<joystickmovement>();
-  types.add<cameramovement>();
-  types.add<cameralook>();
-  types.add<player>();
-  types.add<wholecar>();
-  types.add<mechanic>();
+  registerPlayerTypes(types);
+  registerSalesTypes(types);
+  registerRepairTypes(types);
 }
 
 }  // namespace gy

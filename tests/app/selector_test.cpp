@@ -54,7 +54,11 @@ TEST_F(Selectors, MistakesAreScriptErrorsThatSayWhat) {
   };
   const Case cases[] = {
       {"#nobody.active", "no node named \"nobody\""},
-      {"#cart@Camera.enabled", "has no \"Camera\""},
+      {"#cart@Camera.enabled", "has 0 \"Camera\""},
+      {"#cart@RigidBody[1].enabled", "has 1 \"RigidBody\", not \"RigidBody[1]\""},
+      {"$nosuchtag.active", "no node \"$nosuchtag[0]\" (0 tagged"},
+      {"$Player[1].active", "no node \"$Player[1]\" (1 tagged \"Player\")"},
+      {"#cart.velocity", "a node has no field \"velocity\" (name, tag, active, position"},
       {"@Image[9].enabled", "no component"},
       {"@Image[x].enabled", "the index goes in brackets"},
       {"@Wheel.enabled", "no component type \"Wheel\""},
@@ -89,6 +93,27 @@ TEST_F(Selectors, FieldsReadAndWriteInTheScriptsForms) {
   EXPECT_THROW(writeField(*scene, "@cameramovement.target1", "#cart@RigidBody"), ScriptError)
       << "a component where a node belongs";
   EXPECT_THROW(writeField(*scene, "@cameramovement.drive", 3), ScriptError);
+}
+
+TEST_F(Selectors, TagsNodeFieldsAndComponentNodes) {
+  EXPECT_EQ(resolveSelector(*scene, "$MainCamera").node->name(), "camera");
+  EXPECT_EQ(resolveSelector(*scene, "$Player@CapsuleCollider").node->name(), "player");
+  EXPECT_THROW(resolveSelector(*scene, "$Player@mechanic"), ScriptError)
+      << "the mechanic sits on a child of the tagged node";
+  EXPECT_EQ(readField(*scene, "$Player.name"), "player");
+  EXPECT_EQ(readField(*scene, "@TrailEmitter[1].node"), "trailleft");
+  EXPECT_EQ(readField(*scene, "#overlay.text"), "Sell cars") << "the first label below";
+  EXPECT_EQ(readField(*scene, "#cart.text"), nullptr);
+
+  writeField(*scene, "#cart.localScale", json::array({2, 1, 0.5}));
+  EXPECT_EQ(readField(*scene, "#cart.localScale"), json::array({2.0, 1.0, 0.5}));
+  // The same names as in a scene file: rotation is world, localRotation local.
+  writeField(*scene, "#car.rotation", json::array({0, 90, 0}));
+  const json local = readField(*scene, "#wheelfl.localRotation");
+  const json world = readField(*scene, "#wheelfl.rotation");
+  EXPECT_NEAR(local[1].get<double>(), 90.0, 1e-3);
+  EXPECT_NEAR(world[1].get<double>(), 180.0, 1e-3);
+  EXPECT_THROW(writeField(*scene, "#cart.visible", true), ScriptError) << "read only";
 }
 
 }  // namespace

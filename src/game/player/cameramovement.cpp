@@ -6,44 +6,41 @@
 
 namespace gy {
 
-const TypeInfo& cameramovement::staticType() {
-  static const TypeInfo info = TypeBuilder<cameramovement>("cameramovement")
-                                   .base<Component>()
-                                   .field("offset", &cameramovement::offset)
-                                   .field("caroffset", &cameramovement::caroffset)
-                                   .field("target", &cameramovement::target)
-                                   .field("target1", &cameramovement::target1)
-                                   .field("desiredposition", &cameramovement::desiredposition)
-                                   .field("drive", &cameramovement::drive)
-                                   .field("inmotion", &cameramovement::inmotion)
-                                   .field("sellmo", &cameramovement::sellmo)
-                                   .field("sellmo1", &cameramovement::sellmo1)
-                                   .field("matup", &cameramovement::matup)
-                                   .field("manageup", &cameramovement::manageup)
-                                   .field("paintup", &cameramovement::paintup)
-                                   .field("painting", &cameramovement::painting)
-                                   .field("sellmopos", &cameramovement::sellmopos)
-                                   .field("sellmopos1", &cameramovement::sellmopos1)
-                                   .field("materialsup", &cameramovement::materialsup)
-                                   .field("manage", &cameramovement::manage)
-                                   .field("paintups", &cameramovement::paintups)
-                                   .field("paintoff", &cameramovement::paintoff)
-                                   .field("selltext", &cameramovement::selltext)
-                                   .field("matuptext", &cameramovement::matuptext)
-                                   .field("managetext", &cameramovement::managetext)
-                                   .field("painttext", &cameramovement::painttext)
-                                   .op("selltut", &cameramovement::selltut)
-                                   .op("selltut1", &cameramovement::selltut1)
-                                   .op("selltutoff", &cameramovement::selltutoff)
-                                   .op("materials", &cameramovement::materials)
-                                   .op("matoff", &cameramovement::matoff)
-                                   .op("managers", &cameramovement::managers)
-                                   .op("manageoff", &cameramovement::manageoff)
-                                   .op("painter", &cameramovement::painter)
-                                   .op("painteroff", &cameramovement::painteroff)
-                                   .op("gopaint", &cameramovement::gopaint)
-                                   .op("gopaintoff", &cameramovement::gopaintoff);
-  return info;
+void cameramovement::describe(TypeBuilder<cameramovement>& t) {
+  t.field("offset", &cameramovement::offset)
+      .field("caroffset", &cameramovement::caroffset)
+      .field("target", &cameramovement::target)
+      .field("target1", &cameramovement::target1)
+      .field("desiredposition", &cameramovement::desiredposition)
+      .field("drive", &cameramovement::drive)
+      .field("inmotion", &cameramovement::inmotion)
+      .field("sellmo", &cameramovement::sellmo)
+      .field("sellmo1", &cameramovement::sellmo1)
+      .field("matup", &cameramovement::matup)
+      .field("manageup", &cameramovement::manageup)
+      .field("paintup", &cameramovement::paintup)
+      .field("painting", &cameramovement::painting)
+      .field("sellmopos", &cameramovement::sellmopos)
+      .field("sellmopos1", &cameramovement::sellmopos1)
+      .field("materialsup", &cameramovement::materialsup)
+      .field("manage", &cameramovement::manage)
+      .field("paintups", &cameramovement::paintups)
+      .field("paintoff", &cameramovement::paintoff)
+      .field("selltext", &cameramovement::selltext)
+      .field("matuptext", &cameramovement::matuptext)
+      .field("managetext", &cameramovement::managetext)
+      .field("painttext", &cameramovement::painttext)
+      .op("selltut", &cameramovement::selltut)
+      .op("selltut1", &cameramovement::selltut1)
+      .op("selltutoff", &cameramovement::selltutoff)
+      .op("materials", &cameramovement::materials)
+      .op("matoff", &cameramovement::matoff)
+      .op("managers", &cameramovement::managers)
+      .op("manageoff", &cameramovement::manageoff)
+      .op("painter", &cameramovement::painter)
+      .op("painteroff", &cameramovement::painteroff)
+      .op("gopaint", &cameramovement::gopaint)
+      .op("gopaintoff", &cameramovement::gopaintoff);
 }
 
 namespace {
@@ -82,7 +79,8 @@ void cameramovement::fixedUpdate() {
     if (g.on) self.setPosition(lerpClamped(self.position(), g.towards, step * 4.5f));
 }
 
-void cameramovement::beginShowcase(bool& flag, NodeRef text, const char* end, float seconds) {
+void cameramovement::beginShowcase(bool& flag, NodeRef text, void (cameramovement::*end)(),
+                                   float seconds) {
   inmotion = true;
   flag = true;
   show(text, true);
@@ -96,7 +94,7 @@ void cameramovement::endShowcase(bool& flag, NodeRef text) {
 }
 
 void cameramovement::selltut() {
-  beginShowcase(sellmo, selltext, "selltutoff", 3.5f);
+  beginShowcase(sellmo, selltext, &cameramovement::selltutoff, 3.5f);
 }
 
 void cameramovement::selltut1() {
@@ -104,7 +102,7 @@ void cameramovement::selltut1() {
   show(selltext, true);
   sellmo = false;
   sellmo1 = true;
-  invoke("selltutoff", 4.0f);
+  invoke(&cameramovement::selltutoff, 4.0f);
 }
 
 void cameramovement::selltutoff() {
@@ -113,19 +111,19 @@ void cameramovement::selltutoff() {
 }
 
 void cameramovement::materials() {
-  beginShowcase(matup, matuptext, "matoff", 4.0f);
+  beginShowcase(matup, matuptext, &cameramovement::matoff, 4.0f);
 }
 void cameramovement::matoff() {
   endShowcase(matup, matuptext);
 }
 void cameramovement::managers() {
-  beginShowcase(manageup, managetext, "manageoff", 4.0f);
+  beginShowcase(manageup, managetext, &cameramovement::manageoff, 4.0f);
 }
 void cameramovement::manageoff() {
   endShowcase(manageup, managetext);
 }
 void cameramovement::painter() {
-  beginShowcase(paintup, painttext, "painteroff", 4.0f);
+  beginShowcase(paintup, painttext, &cameramovement::painteroff, 4.0f);
 }
 void cameramovement::painteroff() {
   endShowcase(paintup, painttext);
@@ -141,10 +139,7 @@ void cameramovement::gopaintoff() {
   painting = false;
 }
 
-const TypeInfo& cameralook::staticType() {
-  static const TypeInfo info = TypeBuilder<cameralook>("cameralook").base<Component>();
-  return info;
-}
+void cameralook::describe(TypeBuilder<cameralook>& /*t*/) {}
 
 void cameralook::update() {
   // It does nothing when it starts: the camera is looked up on the first update, and again only

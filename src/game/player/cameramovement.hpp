@@ -12,7 +12,7 @@ namespace gy {
 class Camera;
 
 class cameramovement : public Component {
-  GY_COMPONENT(cameramovement)
+  GY_COMPONENT(cameramovement, Component)
 
  public:
   glm::vec3 offset{0.0f};
@@ -56,13 +56,13 @@ class cameramovement : public Component {
 
  private:
   // A showcase sets inmotion and its flag, shows its text and ends by the delayed call `end`.
-  void beginShowcase(bool& flag, NodeRef text, const char* end, float seconds);
+  void beginShowcase(bool& flag, NodeRef text, void (cameramovement::*end)(), float seconds);
   void endShowcase(bool& flag, NodeRef text);
 };
 
 // Keeps its node facing the main camera.
 class cameralook : public Component {
-  GY_COMPONENT(cameralook)
+  GY_COMPONENT(cameralook, Component)
 
  public:
   void update() override;

@@ -17,21 +17,18 @@
 
 namespace gy {
 
-const TypeInfo& joystickmovement::staticType() {
-  static const TypeInfo info = TypeBuilder<joystickmovement>("joystickmovement")
-                                   .base<Component>()
-                                   .field("stick", &joystickmovement::stick)
-                                   .field("player", &joystickmovement::player)
-                                   .field("pointA", &joystickmovement::pointA)
-                                   .field("move", &joystickmovement::move)
-                                   .field("dir", &joystickmovement::dir)
-                                   .field("car", &joystickmovement::car)
-                                   .field("targetRotation", &joystickmovement::targetRotation)
-                                   .field("one", &joystickmovement::one)
-                                   .field("dirrot", &joystickmovement::dirrot)
-                                   .field("cam", &joystickmovement::cam)
-                                   .field("mechanic", &joystickmovement::mechanic);
-  return info;
+void joystickmovement::describe(TypeBuilder<joystickmovement>& t) {
+  t.field("stick", &joystickmovement::stick)
+      .field("player", &joystickmovement::player)
+      .field("pointA", &joystickmovement::pointA)
+      .field("move", &joystickmovement::move)
+      .field("dir", &joystickmovement::dir)
+      .field("car", &joystickmovement::car)
+      .field("targetRotation", &joystickmovement::targetRotation)
+      .field("one", &joystickmovement::one)
+      .field("dirrot", &joystickmovement::dirrot)
+      .field("cam", &joystickmovement::cam)
+      .field("mechanic", &joystickmovement::mechanic);
 }
 
 namespace {

@@ -19,7 +19,7 @@ class Camera;
 class Image;
 
 class joystickmovement : public Component {
-  GY_COMPONENT(joystickmovement)
+  GY_COMPONENT(joystickmovement, Component)
 
  public:
   NodeRef stick;   // the knob image

@@ -2,12 +2,8 @@
 
 namespace gy {
 
-const TypeInfo& player::staticType() {
-  static const TypeInfo info = TypeBuilder<player>("player")
-                                   .base<Component>()
-                                   .field("cardrive", &player::cardrive)
-                                   .field("car", &player::car);
-  return info;
+void player::describe(TypeBuilder<player>& t) {
+  t.field("cardrive", &player::cardrive).field("car", &player::car);
 }
 
 }  // namespace gy

@@ -8,7 +8,7 @@
 namespace gy {
 
 class player : public Component {
-  GY_COMPONENT(player)
+  GY_COMPONENT(player, Component)
 
  public:
   bool cardrive = false;  // the character sits in a vehicle (set by the vehicles)

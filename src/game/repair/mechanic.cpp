@@ -2,10 +2,8 @@
 
 namespace gy {
 
-const TypeInfo& mechanic::staticType() {
-  static const TypeInfo info =
-      TypeBuilder<mechanic>("mechanic").base<Component>().field("carry", &mechanic::carry);
-  return info;
+void mechanic::describe(TypeBuilder<mechanic>& t) {
+  t.field("carry", &mechanic::carry);
 }
 
 }  // namespace gy

@@ -7,7 +7,7 @@
 namespace gy {
 
 class mechanic : public Component {
-  GY_COMPONENT(mechanic)
+  GY_COMPONENT(mechanic, Component)
 
  public:
   bool carry = false;

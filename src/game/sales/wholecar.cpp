@@ -2,12 +2,8 @@
 
 namespace gy {
 
-const TypeInfo& wholecar::staticType() {
-  static const TypeInfo info = TypeBuilder<wholecar>("wholecar")
-                                   .base<Component>()
-                                   .field("wfl", &wholecar::wfl)
-                                   .field("wfr", &wholecar::wfr);
-  return info;
+void wholecar::describe(TypeBuilder<wholecar>& t) {
+  t.field("wfl", &wholecar::wfl).field("wfr", &wholecar::wfr);
 }
 
 }  // namespace gy

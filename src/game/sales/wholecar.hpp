@@ -7,7 +7,7 @@
 namespace gy {
 
 class wholecar : public Component {
-  GY_COMPONENT(wholecar)
+  GY_COMPONENT(wholecar, Component)
 
  public:
   NodeRef wfl;  // front-left wheel

@@ -2,11 +2,8 @@
 
 namespace gy {
 
-const TypeInfo& Animator::staticType() {
-  static const TypeInfo info = TypeBuilder<Animator>("Animator")
-                                   .base<Component>()
-                                   .field("controller", &Animator::controller);
-  return info;
+void Animator::describe(TypeBuilder<Animator>& t) {
+  t.field("controller", &Animator::controller);
 }
 
 Animator::Parameter* Animator::find(std::string_view name) {
@@ -60,6 +57,10 @@ bool Animator::consumeTrigger(std::string_view name) {
 std::optional<bool> Animator::parameter(std::string_view name) const {
   const Parameter* p = find(name);
   return p ? std::optional<bool>(p->value) : std::nullopt;
+}
+
+void registerAnimTypes(TypeRegistry& types) {
+  types.add<Animator>();
 }
 
 }  // namespace gy

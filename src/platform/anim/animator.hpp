@@ -16,7 +16,7 @@
 namespace gy {
 
 class Animator : public Component {
-  GY_COMPONENT(Animator)
+  GY_COMPONENT(Animator, Component)
 
  public:
   std::string controller;  // the controller's name in the game's assets (scene data)
@@ -49,5 +49,7 @@ class Animator : public Component {
 
   std::vector<Parameter> params_;
 };
+
+void registerAnimTypes(TypeRegistry& types);
 
 }  // namespace gy

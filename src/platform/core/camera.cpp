@@ -10,13 +10,10 @@
 
 namespace gy {
 
-const TypeInfo& Camera::staticType() {
-  static const TypeInfo info = TypeBuilder<Camera>("Camera")
-                                   .base<Component>()
-                                   .field("fieldOfView", &Camera::fieldOfView)
-                                   .field("nearClip", &Camera::nearClip)
-                                   .field("farClip", &Camera::farClip);
-  return info;
+void Camera::describe(TypeBuilder<Camera>& t) {
+  t.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip);
 }
 
 namespace {
@@ -24,7 +21,7 @@ Camera* firstMainCamera(const Node& n) {
   if (!n.activeInHierarchy()) return nullptr;  // nothing below a hidden node can be active
   if (n.compareTag("MainCamera"))
     for (const auto& c : n.components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
+      if (auto* cam = c->as<Camera>(); cam && cam->enabled()) return cam;
   for (const Node* child : n.children())
     if (Camera* cam = firstMainCamera(*child)) return cam;
   return nullptr;
@@ -76,6 +73,10 @@ glm::mat4 Camera::view() const {
 
 glm::mat4 Camera::projection() const {
   return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClip, farClip);
+}
+
+void registerCoreTypes(TypeRegistry& types) {
+  types.add<Camera>();
 }
 
 }  // namespace gy

@@ -12,7 +12,7 @@ namespace gy {
 class Scene;
 
 class Camera : public Component {
-  GY_COMPONENT(Camera)
+  GY_COMPONENT(Camera, Component)
 
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
@@ -35,5 +35,8 @@ class Camera : public Component {
   glm::mat4 view() const;
   glm::mat4 projection() const;
 };
+
+// The core's own components: the camera.
+void registerCoreTypes(TypeRegistry& types);
 
 }  // namespace gy

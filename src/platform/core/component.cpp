@@ -1,6 +1,5 @@
 #include "platform/core/component.hpp"
 
-#include <stdexcept>
 #include <string>
 
 #include "platform/core/node.hpp"
@@ -12,7 +11,6 @@ const TypeInfo& Component::staticType() {
   static const TypeInfo info = [] {
     TypeInfo t;
     t.name = "Component";
-    t.isInstance = [](const Component&) { return true; };
     return t;
   }();
   return info;
@@ -53,12 +51,18 @@ void Component::stopAllRoutines() {
   if (node_) scene().routines().stopAll(*this);
 }
 
+void Component::invokeLater(std::function<void(Component&)> call, float delay) {
+  scene().delayedCalls().add(*this, std::move(call), delay);
+}
+
 void Component::invoke(std::string_view name, float delay) {
   const OpInfo* op = type().findOp(name);
-  if (!op || op->isRoutine())
-    throw std::invalid_argument(std::string(type().name) + " has no operation \"" +
-                                std::string(name) + "\" to call later");
-  scene().delayedCalls().add(*this, *op, delay);
+  if (!op || op->isRoutine()) {
+    scene().log().write(node().path() + ": " + std::string(type().name) + " has no operation \"" +
+                        std::string(name) + "\" to call later");
+    return;
+  }
+  invokeLater(op->call, delay);
 }
 
 bool Component::call(std::string_view name) {

@@ -9,8 +9,10 @@
 //   onDisable()   each time the node becomes inactive; its timed routines are stopped
 // Trigger and contact callbacks arrive after each physics step, for the node's colliders.
 
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/reflect.hpp"
 #include "platform/core/routine.hpp"
@@ -20,6 +22,9 @@ namespace gy {
 class Node;
 class Scene;
 class Collider;
+namespace prefs {
+class Store;
+}
 
 class Component {
  public:
@@ -39,16 +44,40 @@ class Component {
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
 
-  // Timed routines and delayed calls of this component.
+  // The one type test: this component's class is `type` or derives from it.
+  bool is(const TypeInfo& t) const { return type().derivesFrom(t); }
+  template <class T>
+  T* as() {
+    return is(T::staticType()) ? static_cast<T*>(this) : nullptr;
+  }
+  template <class T>
+  const T* as() const {
+    return is(T::staticType()) ? static_cast<const T*>(this) : nullptr;
+  }
+
+  // The game's saved state, through the scene's preference store (defined by the store's
+  // facility, platform/prefs/prefs_service.cpp: link gy_prefs to use it).
+  ::gy::prefs::Store& prefs() const;
+
+  // [SECTION] Timed routines and delayed calls
+  // Game code names its own member functions, so a misspelt name does not compile:
+  //   startRoutine(unload());                 a routine of this component
+  //   invoke(&cameramovement::matoff, 4.0f);  a call after 4 s of game time
+  // A later delayed call does not cancel an earlier one. A hidden node starts no routine.
   void startRoutine(Routine routine);
-  // Starts a routine by its reflected name; returns false when there is none of that name.
-  bool startRoutine(std::string_view name);
+  template <class T>
+  void invoke(void (T::*op)(), float delay) {
+    static_assert(std::is_base_of_v<Component, T>);
+    invokeLater([op](Component& c) { (static_cast<T&>(c).*op)(); }, delay);
+  }
   void stopAllRoutines();
-  // Calls the reflected operation `name` on this component after `delay` seconds of game time.
-  // A later call does not cancel an earlier one.
-  void invoke(std::string_view name, float delay);
-  // Calls a reflected operation now; false when there is none of that name.
+  // By reflected name, for what scene files and scripts bind: starts the routine or calls the
+  // operation `name` now; false when the class has none of that name.
   bool call(std::string_view name);
+  // By reflected name, later; an unknown name is logged to the scene's log and nothing is queued.
+  void invoke(std::string_view name, float delay);
+  // Starts the routine `name`; false when there is no routine of that name.
+  bool startRoutine(std::string_view name);
 
   virtual void live() {}
   virtual void onEnable() {}
@@ -72,6 +101,8 @@ class Component {
  private:
   friend class Node;
   friend class Scene;
+  void invokeLater(std::function<void(Component&)> call, float delay);
+
   Node* node_ = nullptr;
   bool enabled_ = true;
   bool lived_ = false;
@@ -82,19 +113,51 @@ class Component {
 
 }  // namespace gy
 
-// Declares the reflection and cloning of a component class. Put it first in the class body and
-// define `const gy::TypeInfo& T::staticType()` in the class's source file.
-#define GY_COMPONENT(T)                                     \
- public:                                                    \
-  static const ::gy::TypeInfo& staticType();                \
-  const ::gy::TypeInfo& type() const override {             \
-    return staticType();                                    \
-  }                                                         \
+// Declares a component class: its reflection table and its copy. Put it first in the class body,
+// naming the class and its direct base, and list the fields and operations in `describe`, defined
+// in the class's source file:
+//
+//   class towcar : public gy::Component {
+//     GY_COMPONENT(towcar, gy::Component)
+//    public:
+//     float speed = 5.0f;
+//     void puton();
+//   };
+//
+//   void towcar::describe(gy::TypeBuilder<towcar>& t) {
+//     t.field("speed", &towcar::speed).op("puton", &towcar::puton);
+//   }
+//
+// Register the class with its folder's register function (see TypeRegistry).
+#define GY_COMPONENT(T, Base)                               \
+  GY_COMPONENT_TABLE(T, Base)                               \
   std::unique_ptr<::gy::Component> clone() const override { \
     return std::make_unique<T>(*this);                      \
-  }
+  }                                                         \
+                                                            \
+ private:                                                   \
+  friend class ::gy::TypeBuilder<T>;                        \
+  static void describe(::gy::TypeBuilder<T>& type);         \
+                                                            \
+ public:
 
-// For abstract component classes (a collider base, say): the table only, no cloning.
-#define GY_ABSTRACT_COMPONENT(T) \
- public:                         \
-  static const ::gy::TypeInfo& staticType();
+// For abstract component classes (a collider base, say): the table only, no copy.
+#define GY_ABSTRACT_COMPONENT(T, Base)              \
+  GY_COMPONENT_TABLE(T, Base)                       \
+                                                    \
+ private:                                           \
+  friend class ::gy::TypeBuilder<T>;                \
+  static void describe(::gy::TypeBuilder<T>& type); \
+                                                    \
+ public:
+
+#define GY_COMPONENT_TABLE(T, Base)                                     \
+ public:                                                                \
+  using Super = Base;                                                   \
+  static const ::gy::TypeInfo& staticType() {                           \
+    static const ::gy::TypeInfo info = ::gy::TypeBuilder<T>::build(#T); \
+    return info;                                                        \
+  }                                                                     \
+  const ::gy::TypeInfo& type() const override {                         \
+    return staticType();                                                \
+  }

@@ -4,12 +4,12 @@
 
 #include "platform/core/clock.hpp"
 #include "platform/core/component.hpp"
-#include "platform/core/reflect.hpp"
 
 namespace gy {
 
-void DelayedCalls::add(Component& target, const OpInfo& op, float delay) {
-  calls_.push_back(Call{ComponentHandle(&target), &op, clock_.time() + delay, nextSeq_++});
+void DelayedCalls::add(Component& target, std::function<void(Component&)> call, float delay) {
+  calls_.push_back(
+      Call{ComponentHandle(&target), std::move(call), clock_.time() + delay, nextSeq_++});
 }
 
 void DelayedCalls::fireDue() {
@@ -24,7 +24,7 @@ void DelayedCalls::fireDue() {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
   for (const Call& c : due)
-    if (Component* target = c.target.get()) c.op->call(*target);
+    if (Component* target = c.target.get()) c.call(*target);
 }
 
 }  // namespace gy

@@ -1,22 +1,21 @@
 #pragma once
-// Delayed calls: a component's own reflected operation, called by name after a delay in game
-// seconds. A later call does not cancel an earlier one; calls of a destroyed node are dropped;
-// calls of a hidden node still fire.
+// Delayed calls: a call on a component after a delay in game seconds. A later call does not cancel
+// an earlier one; calls of a destroyed node are dropped; calls of a hidden node still fire.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/handle.hpp"
 
 namespace gy {
 
-struct OpInfo;
 class Clock;
 
 class DelayedCalls {
  public:
   explicit DelayedCalls(const Clock& clock) : clock_(clock) {}
-  void add(Component& target, const OpInfo& op, float delay);
+  void add(Component& target, std::function<void(Component&)> call, float delay);
   // Fires, in order of due time (then of scheduling), every call due now.
   void fireDue();
   std::size_t pending() const { return calls_.size(); }
@@ -24,7 +23,7 @@ class DelayedCalls {
  private:
   struct Call {
     ComponentHandle target;
-    const OpInfo* op;
+    std::function<void(Component&)> call;
     double due;
     std::uint64_t seq;
   };

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <utility>
 
 #include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
@@ -36,10 +37,18 @@ std::uint64_t Random::next() {
 }
 
 int Random::range(int lo, int hi) {
-  if (hi <= lo) return lo;
+  if (hi < lo) std::swap(lo, hi);
+  if (hi == lo) return lo;
   const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
   // The modulo bias over a 64-bit source is below 2^-32 for any int span.
   return static_cast<int>(lo + static_cast<std::int64_t>(next() % span));
+}
+
+float Random::range(float lo, float hi) {
+  if (hi < lo) std::swap(lo, hi);
+  // 24 random bits: every float step of [0, 1] below 1 is reachable, and 1 itself.
+  const float t = static_cast<float>(next() >> 40) / static_cast<float>((1u << 24) - 1);
+  return lo + (hi - lo) * t;
 }
 
 }  // namespace gy

@@ -34,17 +34,13 @@ void Node::refreshActive() {
   // First settle the flags of the whole subtree, then run the callbacks, so that a component's
   // onEnable already sees its children active (and onDisable sees them inactive).
   std::vector<Node*> changed;
-  std::vector<Node*> stack{this};
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
-    const bool now = !n->template_ && n->activeSelf_ && n->parentActive();
-    if (now == n->activeInHierarchy_) continue;
-    n->activeInHierarchy_ = now;
-    changed.push_back(n);
-    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
-      stack.push_back(*it);
-  }
+  walk([&](Node& n) {
+    const bool now = !n.template_ && n.activeSelf_ && n.parentActive();
+    if (now == n.activeInHierarchy_) return false;
+    n.activeInHierarchy_ = now;
+    changed.push_back(&n);
+    return true;
+  });
   for (Node* n : changed) {
     const bool now = n->activeInHierarchy_;
     for (std::size_t i = 0; i < n->components_.size(); ++i) {
@@ -160,12 +156,12 @@ bool Node::setParent(Node* parent, bool keepWorldPose) {
 }
 
 std::size_t Node::siblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  const auto& list = scene_->siblingsOf(*this);
   return static_cast<std::size_t>(std::find(list.begin(), list.end(), this) - list.begin());
 }
 
 void Node::setSiblingIndex(std::size_t index) {
-  auto& list = parent_ ? parent_->children_ : (template_ ? scene_->templates_ : scene_->roots_);
+  auto& list = scene_->siblingsOf(*this);
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -80,6 +81,23 @@ class Node {
   std::size_t siblingIndex() const;
   void setSiblingIndex(std::size_t index);
   bool isDescendantOf(const Node& ancestor) const;
+  // Visits this node and then its descendants, depth-first in child order, without recursion (a
+  // deep hierarchy cannot overflow the stack). `visit(Node&)` may return false to skip the
+  // children of the node it was given. Do not add or remove nodes of the subtree while walking.
+  template <class F>
+  void walk(F&& visit) const {
+    std::vector<Node*> stack{const_cast<Node*>(this)};
+    while (!stack.empty()) {
+      Node* n = stack.back();
+      stack.pop_back();
+      if constexpr (std::is_same_v<decltype(visit(*n)), bool>) {
+        if (!visit(*n)) continue;
+      } else {
+        visit(*n);
+      }
+      stack.insert(stack.end(), n->children_.rbegin(), n->children_.rend());
+    }
+  }
   // Finds a descendant by a relative path of names, "arm/hand/finger".
   Node* find(std::string_view path) const;
   // The slash-joined names from the root down to this node, for messages.
@@ -96,17 +114,19 @@ class Node {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = c->as<T>()) return t;
     return nullptr;
   }
   // This node first, then its descendants depth-first; inactive nodes only when asked.
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_ && !template_) return nullptr;
-    if (auto* t = getComponent<T>()) return t;
-    for (Node* c : children_)
-      if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    T* found = nullptr;
+    walk([&](Node& n) {
+      if (found || (!includeInactive && !n.activeInHierarchy_ && !n.template_)) return false;
+      found = n.getComponent<T>();
+      return !found;
+    });
+    return found;
   }
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
@@ -129,11 +149,12 @@ class Node {
 
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_ && !template_) return;
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (Node* c : children_)
-      c->collect<T>(out, includeInactive);
+    walk([&](Node& n) {
+      if (!includeInactive && !n.activeInHierarchy_ && !n.template_) return false;
+      for (const auto& c : n.components_)
+        if (auto* t = c->as<T>()) out.push_back(t);
+      return true;
+    });
   }
   // Recomputes activeInHierarchy below and including this node, calling the lifecycle.
   void refreshActive();

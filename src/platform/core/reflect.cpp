@@ -80,7 +80,7 @@ std::optional<std::string> setComponentRef(ComponentHandle& out, const TypeInfo&
   auto h = v.as<ComponentHandle>();
   if (!h) return mismatch(ValueKind::ComponentRef, v);
   Component* c = h->get();
-  if (c && !type.isInstance(*c))
+  if (c && !c->is(type))
     return "expects a " + std::string(type.name) + ", got a " + std::string(c->type().name);
   out = *h;
   return std::nullopt;

@@ -1,15 +1,17 @@
 #pragma once
 // Reflection: one table per component class of its fields and operations. The scene loader, the
-// scenario runner, buttons, animation events, delayed calls and timed routines started by name
-// all reach a component through this one table.
+// scenario runner, buttons, animation events and clones all reach a component through this one
+// table. A class fills its table in one `describe` function (see GY_COMPONENT in component.hpp):
 //
-//   const gy::TypeInfo& towcar::staticType() {
-//     static const gy::TypeInfo info = gy::TypeBuilder<towcar>("towcar")
-//         .field("speed", &towcar::speed)
+//   void towcar::describe(gy::TypeBuilder<towcar>& t) {
+//     t.field("speed", &towcar::speed)
+//         .property("load", &towcar::load, &towcar::setLoad)  // a field read and written by calls
 //         .op("puton", &towcar::puton)
 //         .routine("unload", &towcar::unload);
-//     return info;
 //   }
+//
+// Game code starts its own delayed calls and routines by member pointer (Component::invoke), so a
+// misspelt name does not compile; names are for what scene files and scripts bind.
 
 #include <functional>
 #include <map>
@@ -36,6 +38,9 @@ struct FieldInfo {
   std::function<Value(const Component&)> get;
   // Returns an error message when the value does not fit the field; the field is then unchanged.
   std::function<std::optional<std::string>(Component&, const Value&)> set;
+  // For fields that bind something by name (a button's operation): checks, once the scene has
+  // loaded and every reference is set, that the name can be used; returns the problem if not.
+  std::function<std::optional<std::string>(const Component&)> check;
 
   // Whether the value holds node or component references (directly or in a list).
   bool holdsReferences() const {
@@ -59,16 +64,17 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
-  std::function<bool(const Component&)> isInstance;  // the object is this class or derives from it
 
   const FieldInfo* findField(std::string_view n) const;
   const OpInfo* findOp(std::string_view n) const;
   // Every field, base classes first.
   std::vector<const FieldInfo*> allFields() const;
+  // This class is `other` or derives from it: the one type test (Component::is, Component::as).
   bool derivesFrom(const TypeInfo& other) const;
 };
 
-// The classes a scene file may name, by name. Filled explicitly at start-up.
+// The classes a scene file may name, by name. Each facility and each game folder registers its
+// own (registerPhysicsTypes, registerPlayerTypes...); the scene holds the registry it loads with.
 class TypeRegistry {
  public:
   template <class T>
@@ -202,35 +208,52 @@ concept HasRefType = requires {
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(std::string_view name) {
-    info_.name = name;
-    info_.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    if constexpr (!std::is_abstract_v<T>) info_.create = [] { return std::make_unique<T>(); };
-  }
-
-  template <class B>
-  TypeBuilder& base() {
-    info_.base = &B::staticType();
-    return *this;
+  // The table of T: its name, its base's table, then what T::describe lists.
+  static TypeInfo build(std::string_view name) {
+    using Base = typename T::Super;
+    static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>,
+                  "GY_COMPONENT(T, Base): Base must be the class T derives from");
+    TypeBuilder b(name);
+    b.info_.base = &Base::staticType();
+    T::describe(b);
+    return std::move(b.info_);
   }
 
   template <class M>
   TypeBuilder& field(std::string_view name, M T::*member) {
-    using Traits = FieldTraits<M>;
-    FieldInfo f;
-    f.name = name;
-    f.kind = Traits::kind;
-    if constexpr (Traits::kind == ValueKind::List) {
-      using E = typename M::value_type;
-      f.element = FieldTraits<E>::kind;
-      if constexpr (HasRefType<FieldTraits<E>>) f.refType = FieldTraits<E>::refType();
-    }
-    if constexpr (HasRefType<Traits>) f.refType = Traits::refType();
-    f.get = [member](const Component& c) { return Traits::get(static_cast<const T&>(c).*member); };
-    f.set = [member](Component& c, const Value& v) {
-      return Traits::set(static_cast<T&>(c).*member, v);
+    FieldInfo& f = add<M>(name);
+    f.get = [member](const Component& c) {
+      return FieldTraits<M>::get(static_cast<const T&>(c).*member);
     };
-    info_.fields.push_back(std::move(f));
+    f.set = [member](Component& c, const Value& v) {
+      return FieldTraits<M>::set(static_cast<T&>(c).*member, v);
+    };
+    return *this;
+  }
+
+  // A field behind a getter and a setter, so that scene files and scripts get what the setter
+  // does (a clamp, say).
+  template <class G, class S>
+  TypeBuilder& property(std::string_view name, G (T::*getter)() const, void (T::*setter)(S)) {
+    using M = std::remove_cvref_t<G>;
+    FieldInfo& f = add<M>(name);
+    f.get = [getter](const Component& c) {
+      return FieldTraits<M>::get((static_cast<const T&>(c).*getter)());
+    };
+    f.set = [getter, setter](Component& c, const Value& v) {
+      M value = (static_cast<const T&>(c).*getter)();
+      auto err = FieldTraits<M>::set(value, v);
+      if (!err) (static_cast<T&>(c).*setter)(std::move(value));
+      return err;
+    };
+    return *this;
+  }
+
+  // Adds a load-time check to the field listed last (see FieldInfo::check).
+  TypeBuilder& checked(std::function<std::optional<std::string>(const T&)> check) {
+    info_.fields.back().check = [check = std::move(check)](const Component& c) {
+      return check(static_cast<const T&>(c));
+    };
     return *this;
   }
 
@@ -245,9 +268,27 @@ class TypeBuilder {
     return *this;
   }
 
-  operator TypeInfo() { return std::move(info_); }  // NOLINT: the finished table
-
  private:
+  explicit TypeBuilder(std::string_view name) {
+    info_.name = name;
+    if constexpr (!std::is_abstract_v<T>) info_.create = [] { return std::make_unique<T>(); };
+  }
+
+  template <class M>
+  FieldInfo& add(std::string_view name) {
+    using Traits = FieldTraits<M>;
+    FieldInfo& f = info_.fields.emplace_back();
+    f.name = name;
+    f.kind = Traits::kind;
+    if constexpr (Traits::kind == ValueKind::List) {
+      using E = typename M::value_type;
+      f.element = FieldTraits<E>::kind;
+      if constexpr (HasRefType<FieldTraits<E>>) f.refType = FieldTraits<E>::refType();
+    }
+    if constexpr (HasRefType<Traits>) f.refType = Traits::refType();
+    return f;
+  }
+
   TypeInfo info_;
 };
 

@@ -52,21 +52,17 @@ void Scene::attach(Node& node, Node* parent) {
     roots_.push_back(&node);
   // A node takes the template status of where it goes.
   const bool templ = parent ? parent->template_ : node.template_;
-  if (templ != node.template_) {
-    std::vector<Node*> stack{&node};
-    while (!stack.empty()) {
-      Node* n = stack.back();
-      stack.pop_back();
-      n->template_ = templ;
-      stack.insert(stack.end(), n->children_.begin(), n->children_.end());
-    }
-  }
+  if (templ != node.template_) node.walk([&](Node& n) { n.template_ = templ; });
   node.refreshActive();
 }
 
+std::vector<Node*>& Scene::siblingsOf(const Node& node) {
+  if (node.parent_) return node.parent_->children_;
+  return node.template_ ? templates_ : roots_;
+}
+
 void Scene::detach(Node& node) {
-  auto& list = node.parent_ ? node.parent_->children_ : (node.template_ ? templates_ : roots_);
-  std::erase(list, &node);
+  std::erase(siblingsOf(node), &node);
   node.parent_ = nullptr;
 }
 
@@ -151,21 +147,14 @@ Node& Scene::instantiate(const Node& model, Node* parent) {
 
 void Scene::destroy(Node& node) {
   if (node.pendingDestroy_) return;
-  std::vector<Node*> stack{&node};
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
-    n->pendingDestroy_ = true;
-    stack.insert(stack.end(), n->children_.begin(), n->children_.end());
-  }
+  node.walk([](Node& n) { n.pendingDestroy_ = true; });
   retired_.push_back(&node);
 }
 
 void Scene::retire(Node& root) {
   detach(root);
-  std::vector<Node*> subtree{&root};
-  for (std::size_t i = 0; i < subtree.size(); ++i)
-    subtree.insert(subtree.end(), subtree[i]->children_.begin(), subtree[i]->children_.end());
+  std::vector<Node*> subtree;
+  root.walk([&](Node& n) { subtree.push_back(&n); });
   for (Node* n : subtree) {
     n->activeInHierarchy_ = false;
     for (auto& c : n->components_) {
@@ -202,7 +191,6 @@ void Scene::retire(Node& root) {
 }
 
 void Scene::recycleRetired() {
-  // Last in the frame: anything that ran this frame may still have expected the node to exist.
   while (!retired_.empty()) {
     std::vector<Node*> batch;
     batch.swap(retired_);
@@ -262,47 +250,62 @@ void Scene::runStarts() {
 
 void Scene::runFrame(float frameTime) {
   clock_.beginFrame(frameTime);
-  for (auto& s : services_)
-    s.service->beginFrame(*this);
+  runPhase(FramePhase::Input);    // the pointer's events for this frame are latched
+  runPhase(FramePhase::Overlay);  // button presses and clicks, before anything moves
 
-  // Physics steps: fixed updates, then the world step with its trigger and contact events.
   while (clock_.takePhysicsStep()) {
     clock_.setInPhysicsStep(true);
-    const std::size_t n = updateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = updateList_[i];
-      if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-    }
-    for (auto& s : services_)
-      s.service->physicsStep(*this, Clock::kPhysicsStep);
+    runFixedUpdates();
+    runPhase(FramePhase::Physics);  // the world step, then its trigger and contact events
     clock_.setInPhysicsStep(false);
   }
 
-  runStarts();
+  runStarts();  // components made active since the last frame, before their first update
+  runUpdates();
+  routines_.resumeDue();
+  delayed_.fireDue();
+  runPhase(FramePhase::Navigation);
+  runPhase(FramePhase::Animation);
+  runPhase(FramePhase::Commit);  // the store keeps what this frame wrote, delayed calls included
+  // Last: anything that ran this frame may still have expected a destroyed node to exist.
+  recycleRetired();
+}
+
+void Scene::runPhase(FramePhase phase) {
+  if (Service* s = phases_[static_cast<std::size_t>(phase)]) s->run(*this);
+}
+
+void Scene::claimPhase(Service& service, const char* name) {
+  if (service.phase() == FramePhase::None) return;
+  Service*& slot = phases_[static_cast<std::size_t>(service.phase())];
+  if (slot) {
+    std::fprintf(stderr,
+                 "the scene already has a facility for the frame phase of %s; a phase runs one "
+                 "facility (declare a phase of its own for it in service.hpp)\n",
+                 name);
+    std::abort();
+  }
+  slot = &service;
+}
+
+// Only started components: a component made live in a physics step waits for its start.
+void Scene::runFixedUpdates() {
+  const std::size_t n = updateList_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+  }
+}
+
+void Scene::runUpdates() {
   const std::size_t n = updateList_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->update();
   }
-  routines_.resumeDue();
-  delayed_.fireDue();
-  for (auto& s : services_)
-    s.service->endFrame(*this);
-  recycleRetired();
 }
 
 // [SECTION] Lookups
-
-void Scene::forEachNode(const std::function<void(Node&)>& visit) const {
-  std::vector<Node*> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
-    visit(*n);
-    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
-      stack.push_back(*it);
-  }
-}
 
 Node* Scene::findByName(std::string_view name) const {
   Node* found = nullptr;

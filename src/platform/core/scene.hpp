@@ -2,11 +2,13 @@
 // The scene owns every node, the engine's facilities and the frame loop. Nothing is freed by hand:
 // destroy() retires a node at the end of the frame and its slot is recycled, so memory stays flat.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/clock.hpp"
@@ -14,6 +16,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/random.hpp"
+#include "platform/core/reflect.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/service.hpp"
 
@@ -46,8 +49,12 @@ class Scene {
 
   std::span<Node* const> roots() const { return roots_; }
   std::span<Node* const> templates() const { return templates_; }
-  // Visits the live hierarchy depth-first in child order (templates excluded).
-  void forEachNode(const std::function<void(Node&)>& visit) const;
+  // Visits the live hierarchy depth-first in child order (templates excluded); see Node::walk.
+  template <class F>
+  void forEachNode(F&& visit) const {
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+      roots_[i]->walk(visit);
+  }
   // The first node of that name in hierarchy order, or nullptr.
   Node* findByName(std::string_view name) const;
   Node* findTemplate(std::string_view name) const;
@@ -63,7 +70,16 @@ class Scene {
   std::size_t slotCount() const { return slots_.size(); }
 
   // [SECTION] The frame loop
+  // One frame, its phases in this order (each named in the loop, scene.cpp):
+  //   input latched; the overlay (button clicks); the physics steps due, each of them the fixed
+  //   updates then the world step with its trigger and contact events; starts; updates;
+  //   routines; delayed calls; navigation; animation; the store's commit; recycling of the nodes
+  //   destroyed this frame.
   void runFrame(float frameTime);
+
+  // The component classes this scene's files may name (see TypeRegistry).
+  TypeRegistry& types() { return types_; }
+  const TypeRegistry& types() const { return types_; }
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
@@ -74,11 +90,14 @@ class Scene {
 
   // [SECTION] Facilities, one of each type
   // addService<Input>() or, to plug an implementation in under its interface,
-  // addService<AdsSdk, NullAdsSdk>(); lookups use the first type.
+  // addService<AdsSdk, NullAdsSdk>(); lookups use the first type. A facility that runs in a phase
+  // of the frame takes that phase for itself: a second one for the same phase is a programming
+  // error (the frame would then depend on the order they were added in).
   template <class S, class Impl = S, class... Args>
   Impl& addService(Args&&... args) {
     auto s = std::make_unique<Impl>(std::forward<Args>(args)...);
     Impl& ref = *s;
+    claimPhase(ref, typeid(Impl).name());
     services_.push_back({&serviceKey<S>, std::move(s)});
     return ref;
   }
@@ -101,8 +120,15 @@ class Scene {
   template <class S>
   static constexpr char serviceKey = 0;
   [[noreturn]] static void missingService(const char* name);
+  void claimPhase(Service& service, const char* name);
+  // The facility of a phase does its work, if the scene has one.
+  void runPhase(FramePhase phase);
+  void runFixedUpdates();
+  void runUpdates();
 
   Node& allocate();
+  // The list a node sits in: its parent's children, the templates or the live roots.
+  std::vector<Node*>& siblingsOf(const Node& node);
   void attach(Node& node, Node* parent);
   void detach(Node& node);
   Node& cloneTree(const Node& model, Node* parent, std::vector<std::pair<const Node*, Node*>>& map);
@@ -120,12 +146,14 @@ class Scene {
     std::unique_ptr<Service> service;
   };
 
+  TypeRegistry types_;
   Clock clock_;
   Log log_;
   Random random_;
   RoutineScheduler routines_{clock_};
   DelayedCalls delayed_{clock_};
   std::vector<ServiceEntry> services_;
+  std::array<Service*, kFramePhaseCount> phases_{};
 
   std::vector<std::unique_ptr<Node>> slots_;
   std::vector<Node*> free_;

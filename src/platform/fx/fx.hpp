@@ -4,3 +4,8 @@
 #include "platform/fx/particles.hpp"
 #include "platform/fx/renderer.hpp"
 #include "platform/fx/trail.hpp"
+
+namespace gy {
+class TypeRegistry;
+void registerFxTypes(TypeRegistry& types);
+}  // namespace gy

@@ -4,16 +4,13 @@
 
 namespace gy {
 
-const TypeInfo& ParticleEffect::staticType() {
-  static const TypeInfo info = TypeBuilder<ParticleEffect>("ParticleEffect")
-                                   .base<Component>()
-                                   .field("effect", &ParticleEffect::effect)
-                                   .field("playOnAwake", &ParticleEffect::playOnAwake)
-                                   .field("looping", &ParticleEffect::looping)
-                                   .field("duration", &ParticleEffect::duration)
-                                   .op("play", &ParticleEffect::play)
-                                   .op("stop", &ParticleEffect::stop);
-  return info;
+void ParticleEffect::describe(TypeBuilder<ParticleEffect>& t) {
+  t.field("effect", &ParticleEffect::effect)
+      .field("playOnAwake", &ParticleEffect::playOnAwake)
+      .field("looping", &ParticleEffect::looping)
+      .field("duration", &ParticleEffect::duration)
+      .op("play", &ParticleEffect::play)
+      .op("stop", &ParticleEffect::stop);
 }
 
 void ParticleEffect::play() {

@@ -11,7 +11,7 @@
 namespace gy {
 
 class ParticleEffect : public Component {
-  GY_COMPONENT(ParticleEffect)
+  GY_COMPONENT(ParticleEffect, Component)
 
  public:
   std::string effect;  // the look, by name in the game's assets

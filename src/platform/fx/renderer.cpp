@@ -2,18 +2,12 @@
 
 namespace gy {
 
-const TypeInfo& Renderer::staticType() {
-  static const TypeInfo info = TypeBuilder<Renderer>("Renderer")
-                                   .base<Component>()
-                                   .field("mesh", &Renderer::mesh)
-                                   .field("material", &Renderer::material)
-                                   .field("color", &Renderer::color);
-  return info;
+void Renderer::describe(TypeBuilder<Renderer>& t) {
+  t.field("mesh", &Renderer::mesh)
+      .field("material", &Renderer::material)
+      .field("color", &Renderer::color);
 }
 
-const TypeInfo& SkinnedRenderer::staticType() {
-  static const TypeInfo info = TypeBuilder<SkinnedRenderer>("SkinnedRenderer").base<Renderer>();
-  return info;
-}
+void SkinnedRenderer::describe(TypeBuilder<SkinnedRenderer>& /*t*/) {}
 
 }  // namespace gy

@@ -11,7 +11,7 @@
 namespace gy {
 
 class Renderer : public Component {
-  GY_COMPONENT(Renderer)
+  GY_COMPONENT(Renderer, Component)
 
  public:
   std::string mesh = "box";  // "box", "capsule", "cylinder" or a model of the game's assets
@@ -22,7 +22,7 @@ class Renderer : public Component {
 // A character's mesh, deformed by its skeleton. The game tells these apart from plain renderers
 // (it hides the skinned meshes of a character who gets into a vehicle).
 class SkinnedRenderer : public Renderer {
-  GY_COMPONENT(SkinnedRenderer)
+  GY_COMPONENT(SkinnedRenderer, Renderer)
 };
 
 }  // namespace gy

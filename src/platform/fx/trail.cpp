@@ -5,15 +5,12 @@
 
 namespace gy {
 
-const TypeInfo& TrailEmitter::staticType() {
-  static const TypeInfo info = TypeBuilder<TrailEmitter>("TrailEmitter")
-                                   .base<Component>()
-                                   .field("emitting", &TrailEmitter::emitting)
-                                   .field("time", &TrailEmitter::time)
-                                   .field("width", &TrailEmitter::width)
-                                   .field("minVertexDistance", &TrailEmitter::minVertexDistance)
-                                   .field("color", &TrailEmitter::color);
-  return info;
+void TrailEmitter::describe(TypeBuilder<TrailEmitter>& t) {
+  t.field("emitting", &TrailEmitter::emitting)
+      .field("time", &TrailEmitter::time)
+      .field("width", &TrailEmitter::width)
+      .field("minVertexDistance", &TrailEmitter::minVertexDistance)
+      .field("color", &TrailEmitter::color);
 }
 
 void TrailEmitter::update() {

@@ -13,7 +13,7 @@
 namespace gy {
 
 class TrailEmitter : public Component {
-  GY_COMPONENT(TrailEmitter)
+  GY_COMPONENT(TrailEmitter, Component)
 
  public:
   bool emitting = true;

@@ -4,7 +4,7 @@
 
 namespace gy {
 
-void Input::beginFrame(Scene& scene) {
+void Input::run(Scene& scene) {
   latch(scene.clock().frameCount());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The primary pointer for the frame: the mouse or the first finger (a phone has one pointer that
 // matters). The window, the scenario runner and tests queue pointer events at any time; each
-// frame's beginFrame applies them, so the state below stays the same for the whole frame.
+// frame's input phase applies them, so the state below stays the same for the whole frame.
 //
 // A frame applies queued events up to and including one press or release; the rest wait for the
 // next frames. A tap queued within one frame is therefore a press frame, then a release frame.
@@ -27,6 +27,8 @@ struct Touch {
 
 class Input : public Service {
  public:
+  Input() : Service(FramePhase::Input) {}
+
   // [SECTION] Feeding events (window, scripts)
   void pointerDown(glm::vec2 position) { queue_.push_back({Event::Down, position}); }
   void pointerMove(glm::vec2 position) { queue_.push_back({Event::Move, position}); }
@@ -45,10 +47,10 @@ class Input : public Service {
   // Touch 0 (the only one); a default Touch when there is none.
   Touch touch(int index) const;
 
-  // Applies the queued events for frame `frame`; a second call for the same frame does nothing,
-  // so a facility that needs this frame's input can call it without caring about service order.
+  // Applies the queued events for frame `frame` (the input phase does, first in the frame); a
+  // second call for the same frame does nothing.
   void latch(std::uint64_t frame);
-  void beginFrame(Scene& scene) override;
+  void run(Scene& scene) override;
 
  private:
   struct Event {

@@ -12,34 +12,22 @@ namespace gy {
 
 // [SECTION] Tables
 
-const TypeInfo& Collider::staticType() {
-  static const TypeInfo info = TypeBuilder<Collider>("Collider")
-                                   .base<Component>()
-                                   .field("isTrigger", &Collider::isTrigger)
-                                   .field("center", &Collider::center);
-  return info;
+void Collider::describe(TypeBuilder<Collider>& t) {
+  t.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
 }
 
-const TypeInfo& BoxCollider::staticType() {
-  static const TypeInfo info =
-      TypeBuilder<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
-  return info;
+void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
+  t.field("size", &BoxCollider::size);
 }
 
-const TypeInfo& SphereCollider::staticType() {
-  static const TypeInfo info = TypeBuilder<SphereCollider>("SphereCollider")
-                                   .base<Collider>()
-                                   .field("radius", &SphereCollider::radius);
-  return info;
+void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
+  t.field("radius", &SphereCollider::radius);
 }
 
-const TypeInfo& CapsuleCollider::staticType() {
-  static const TypeInfo info = TypeBuilder<CapsuleCollider>("CapsuleCollider")
-                                   .base<Collider>()
-                                   .field("radius", &CapsuleCollider::radius)
-                                   .field("height", &CapsuleCollider::height)
-                                   .field("direction", &CapsuleCollider::direction);
-  return info;
+void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
+  t.field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction);
 }
 
 // [SECTION] Lifecycle

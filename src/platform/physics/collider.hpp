@@ -35,7 +35,7 @@ struct FootprintPiece {
 using Footprint = std::vector<FootprintPiece>;
 
 class Collider : public Component {
-  GY_ABSTRACT_COMPONENT(Collider)
+  GY_ABSTRACT_COMPONENT(Collider, Component)
 
  public:
   bool isTrigger = false;
@@ -63,7 +63,7 @@ class Collider : public Component {
 // A box; from above, the outline of the box under the node's rotation (a rectangle when the node
 // only turns about y).
 class BoxCollider : public Collider {
-  GY_COMPONENT(BoxCollider)
+  GY_COMPONENT(BoxCollider, Collider)
 
  public:
   glm::vec3 size{1.0f};
@@ -72,7 +72,7 @@ class BoxCollider : public Collider {
 
 // A sphere; from above, a circle. Its radius scales with the largest of the node's scales.
 class SphereCollider : public Collider {
-  GY_COMPONENT(SphereCollider)
+  GY_COMPONENT(SphereCollider, Collider)
 
  public:
   float radius = 0.5f;
@@ -83,7 +83,7 @@ class SphereCollider : public Collider {
 // caps included. From above, a standing capsule is a circle and a lying one a stadium (a box
 // between two circles). The radius scales with the larger of the two other axes' scales.
 class CapsuleCollider : public Collider {
-  GY_COMPONENT(CapsuleCollider)
+  GY_COMPONENT(CapsuleCollider, Collider)
 
  public:
   float radius = 0.5f;

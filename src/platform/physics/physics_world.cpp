@@ -201,7 +201,7 @@ BodySlot* PhysicsWorld::Impl::slotOf(const RigidBody* rb) {
   return rb->slot_.get();
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : Service(FramePhase::Physics), impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 std::uint64_t PhysicsWorld::stepCount() const {
@@ -319,7 +319,8 @@ void PhysicsWorld::Impl::applyMass(BodySlot& b) {
 
 // [SECTION] The step
 
-void PhysicsWorld::physicsStep(Scene& /*scene*/, float dt) {
+void PhysicsWorld::run(Scene& /*scene*/) {
+  constexpr float dt = Clock::kPhysicsStep;
   Impl& w = *impl_;
   w.syncBodies(dt);
   w.syncColliders();

@@ -59,12 +59,13 @@ class RigidBody;
 
 class PhysicsWorld : public Service {
  public:
-  PhysicsWorld();
+  PhysicsWorld();  // runs in the physics phase
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  void physicsStep(Scene& scene, float dt) override;
+  // One physics step of Clock::kPhysicsStep.
+  void run(Scene& scene) override;
 
   std::uint64_t stepCount() const;
   // How many times a collider's shape was (re)built: once when it is switched on, and again only

@@ -8,17 +8,14 @@
 
 namespace gy {
 
-const TypeInfo& RigidBody::staticType() {
-  static const TypeInfo info = TypeBuilder<RigidBody>("RigidBody")
-                                   .base<Component>()
-                                   .field("isKinematic", &RigidBody::isKinematic)
-                                   .field("mass", &RigidBody::mass)
-                                   .field("drag", &RigidBody::drag)
-                                   .field("angularDrag", &RigidBody::angularDrag)
-                                   .field("useGravity", &RigidBody::useGravity)
-                                   .field("constraints", &RigidBody::constraints)
-                                   .op("clearConstraints", &RigidBody::clearConstraints);
-  return info;
+void RigidBody::describe(TypeBuilder<RigidBody>& t) {
+  t.field("isKinematic", &RigidBody::isKinematic)
+      .field("mass", &RigidBody::mass)
+      .field("drag", &RigidBody::drag)
+      .field("angularDrag", &RigidBody::angularDrag)
+      .field("useGravity", &RigidBody::useGravity)
+      .field("constraints", &RigidBody::constraints)
+      .op("clearConstraints", &RigidBody::clearConstraints);
 }
 
 void RigidBody::freezeRotation(bool x, bool y, bool z) {

@@ -27,7 +27,7 @@ enum class ForceMode {
 };
 
 class RigidBody : public Component {
-  GY_COMPONENT(RigidBody)
+  GY_COMPONENT(RigidBody, Component)
 
  public:
   // Constraint bits. In the plane only FreezePositionX, FreezePositionZ and FreezeRotationY

@@ -10,9 +10,9 @@ namespace gy {
 
 class PrefsService : public Service {
  public:
-  explicit PrefsService(prefs::Store& store) : store_(&store) {}
+  explicit PrefsService(prefs::Store& store) : Service(FramePhase::Commit), store_(&store) {}
   prefs::Store& store() const { return *store_; }
-  void endFrame(Scene& /*scene*/) override { store_->commit(); }
+  void run(Scene& /*scene*/) override { store_->commit(); }
 
   // The store of the scene a component lives in.
   static prefs::Store& of(const Scene& scene) { return scene.service<PrefsService>().store(); }

@@ -8,7 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/scenefile/node_fields.hpp"
 #include "platform/scenefile/scenefile.hpp"
+#include "platform/scenefile/values.hpp"
 
 namespace gy {
 
@@ -16,9 +22,11 @@ using nlohmann::json;
 
 namespace {
 
+// A node's keys: the writable node fields (node_fields.hpp), its components and its children.
 bool isNodeKey(std::string_view k) {
-  return k == "name" || k == "tag" || k == "active" || k == "position" || k == "rotation" ||
-         k == "scale" || k == "components" || k == "children";
+  if (k == "components" || k == "children") return true;
+  const NodeField* f = findNodeField(k);
+  return f && f->writable();
 }
 
 std::optional<std::string> badName(const std::string& name) {
@@ -28,17 +36,6 @@ std::optional<std::string> badName(const std::string& name) {
     return "the name " + inQuotes(name) + " holds '/' or '@'";
   return std::nullopt;
 }
-
-// The node transform keys convert like fields of these kinds, through the same code.
-FieldInfo transformKey(std::string_view name, ValueKind kind) {
-  FieldInfo f;
-  f.name = name;
-  f.kind = kind;
-  return f;
-}
-const FieldInfo kPositionField = transformKey("position", ValueKind::Vec3);
-const FieldInfo kRotationField = transformKey("rotation", ValueKind::Rotation);
-const FieldInfo kScaleField = transformKey("scale", ValueKind::Vec3);
 
 // A field whose value holds references: set in the second pass, once every node exists.
 struct Pending {
@@ -84,6 +81,7 @@ class Loader {
   void addPending(const Pending& p);
   void copyPending(const Node& model, Node& clone);
   void resolvePending();
+  void checkBindings() const;
 
   Scene& scene_;
   std::string source_;
@@ -96,9 +94,10 @@ class Loader {
 
 // "RigidBody", or "RigidBody[1]" for the second one on the node (as selectors count them).
 std::string Loader::componentWhere(const Node& n, std::size_t index) {
-  const std::string_view type = n.components()[index]->type().name;
+  const TypeInfo& info = n.components()[index]->type();
+  const std::string_view type = info.name;
   std::size_t k = 0;
-  while (findComponent(n, type, k) != n.components()[index].get())
+  while (findComponent(n, info, k) != n.components()[index].get())
     ++k;
   std::string label(type);
   if (k > 0) label += "[" + std::to_string(k) + "]";
@@ -155,6 +154,7 @@ void Loader::load(const json& doc) {
       buildChild(list[i], nullptr, "nodes[" + std::to_string(i) + "]");
   }
   resolvePending();
+  checkBindings();
 }
 
 void Loader::buildTemplate(Template& t) {
@@ -197,31 +197,22 @@ Node& Loader::buildInstance(const json& def, Node* parent, const std::string& wh
 void Loader::fill(Node& node, const json& def, bool instance) {
   const std::string where = nodeWhere(node);
   for (const auto& [key, v] : def.items())
-    if (!isNodeKey(key) && !(instance && (key == "instance" || key == "set")))
-      fail(where, "unknown key " + inQuotes(key));
+    if (!isNodeKey(key) && !(instance && (key == "instance" || key == "set"))) {
+      const NodeField* f = findNodeField(key);
+      fail(where, f ? inQuotes(key) + " can only be read (a node's keys: " + nodeFieldNames(true) +
+                          ", components, children)"
+                    : "unknown key " + inQuotes(key));
+    }
 
-  if (def.contains("tag")) {
-    if (!def["tag"].is_string())
-      fail(where, std::string("\"tag\" expects a string, got ") + jsonKindName(def["tag"]));
-    node.setTag(def["tag"].get<std::string>());
-  }
-  if (def.contains("active")) {
-    if (!def["active"].is_boolean())
-      fail(where, std::string("\"active\" expects a bool, got ") + jsonKindName(def["active"]));
-    node.setActive(def["active"].get<bool>());
-  }
-  for (const FieldInfo* f : {&kPositionField, &kRotationField, &kScaleField}) {
-    const auto it = def.find(f->name);
-    if (it == def.end()) continue;
+  // The name was checked when the node was made; the other fields convert like component fields,
+  // through the same code, in the table's order.
+  for (const NodeField& f : nodeFields()) {
+    const auto it = def.find(f.info.name);
+    if (it == def.end() || !f.writable() || f.info.name == "name") continue;
     Value v;
-    if (auto err = valueFromJson(*it, *f, NodeFinder{}, v))
-      fail(where + ": " + inQuotes(f->name), *err);
-    if (f == &kRotationField)
-      node.setLocalRotation(*v.as<glm::quat>());
-    else if (f == &kPositionField)
-      node.setLocalPosition(*v.as<glm::vec3>());
-    else
-      node.setLocalScale(*v.as<glm::vec3>());
+    if (auto err = valueFromJson(*it, f.info, NodeFinder{}, v))
+      fail(where, inQuotes(f.info.name) + " " + *err);
+    f.set(node, v);
   }
   if (def.contains("components")) {
     const json& list = def["components"];
@@ -342,6 +333,21 @@ void Loader::resolvePending() {
   }
 }
 
+// What fields bind by name (a button's operation) can only be checked once everything is set.
+void Loader::checkBindings() const {
+  auto check = [&](Node& n) {
+    for (std::size_t i = 0; i < n.components().size(); ++i) {
+      const Component& c = *n.components()[i];
+      for (const FieldInfo* f : c.type().allFields())
+        if (f->check)
+          if (auto err = f->check(c)) fail(fieldWhere(n, i, *f), *err);
+    }
+  };
+  for (Node* t : scene_.templates())
+    t->walk(check);
+  scene_.forEachNode(check);
+}
+
 // [SECTION] Reading the file
 
 // Parser callback that refuses a key given twice in one object (nlohmann keeps the last one
@@ -398,12 +404,11 @@ class DuplicateKeys {
 
 }  // namespace
 
-void loadSceneJson(Scene& scene, const json& doc, std::string_view sourceName,
-                   const TypeRegistry& types) {
-  Loader(scene, sourceName, types).load(doc);
+void loadSceneJson(Scene& scene, const json& doc, std::string_view sourceName) {
+  Loader(scene, sourceName, scene.types()).load(doc);
 }
 
-void loadSceneFile(Scene& scene, const std::filesystem::path& file, const TypeRegistry& types) {
+void loadSceneFile(Scene& scene, const std::filesystem::path& file) {
   const std::string name = file.string();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw SceneFileError(name + ": no such file");
@@ -425,7 +430,7 @@ void loadSceneFile(Scene& scene, const std::filesystem::path& file, const TypeRe
   }
   if (!duplicates.duplicate().empty())
     throw SceneFileError(name + ": the key " + duplicates.duplicate() + " appears twice");
-  loadSceneJson(scene, doc, name, types);
+  loadSceneJson(scene, doc, name);
 }
 
 }  // namespace gy

@@ -13,10 +13,13 @@
 //
 // NODE (only "name" is required):
 //   { "name": "towtruck", "tag": "tow", "active": true,
-//     "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],
+//     "localPosition": [x, y, z], "localRotation": [ex, ey, ez], "localScale": [x, y, z],
 //     "components": [ { "type": "RigidBody", "isKinematic": true, "mass": 2 }, ... ],
 //     "children": [ NODE or INSTANCE, ... ] }
-//   The transform is local to the parent; "rotation" is in Euler degrees (about z, then x, then y).
+//   The node keys are the writable fields of the node table (node_fields.hpp), the same names a
+//   scenario script reads and writes: "localPosition", "localRotation" and "localScale" are
+//   relative to the parent, "position" and "rotation" are world (applied before the local keys).
+//   Rotations are in Euler degrees (about z, then x, then y).
 //   A name is not empty, is not "." or "..", and holds no '/' or '@'. A path takes the first
 //   child of a name, so siblings that references reach should have names of their own.
 //   A component names its class in "type" (as registered in the TypeRegistry); every other key is
@@ -24,7 +27,7 @@
 //   Fields not named keep the constructor's defaults.
 //
 // INSTANCE: a clone of a template with overrides, so that a row of customers is a line each:
-//   { "instance": "customer", "name": "customer3", "position": [4, 0, 2],
+//   { "instance": "customer", "name": "customer3", "localPosition": [4, 0, 2],
 //     "set": { "@customer.speed": 2.5, "head/hat@Hat.color": "red", "@Collider[1].radius": 0.5 },
 //     "components": [ ...added after the template's... ],
 //     "children": [ ...added after the template's... ] }
@@ -74,18 +77,15 @@
 // CONTRACT: load into a Scene that is not live yet. The loader never calls makeLive, so nothing
 // runs while it loads. On an error the Scene is left half-filled: discard it, never make it live.
 
-#include <cstddef>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <stdexcept>
-#include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "platform/core/reflect.hpp"
-#include "platform/core/scene.hpp"
+namespace gy {
+class Scene;
+}
 
 namespace gy {
 
@@ -94,57 +94,10 @@ class SceneFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads and loads `file`; its path as given starts every message.
-void loadSceneFile(Scene& scene, const std::filesystem::path& file, const TypeRegistry& types);
+// Reads and loads `file`, with the component classes of scene.types(); its path as given starts
+// every message.
+void loadSceneFile(Scene& scene, const std::filesystem::path& file);
 // Loads an already parsed document; `sourceName` starts every message.
-void loadSceneJson(Scene& scene, const nlohmann::json& doc, std::string_view sourceName,
-                   const TypeRegistry& types);
-
-// [SECTION] Value conversions, shared by the loader and the scenario runner
-
-// How messages name things: "name" in quotes, and the kind of a JSON value ("a string").
-std::string inQuotes(std::string_view s);
-const char* jsonKindName(const nlohmann::json& j);
-
-// What a reference object names, before it is looked up.
-struct RefTarget {
-  bool isTemplate = false;  // { "template": name } rather than { "node": path }
-  std::string_view name;    // the path, or the template's name
-};
-// Finds the node a reference names, or returns nullptr.
-using NodeFinder = std::function<Node*(const RefTarget&)>;
-
-// Absolute paths from the scene's live roots, relative ones from `holder` (none without a
-// holder), templates by name. The finder keeps references to both: they must outlive it.
-NodeFinder sceneFinder(const Scene& scene, const Node* holder = nullptr);
-
-// The Value that `field` takes for a JSON value, by the rules of the format above. On failure
-// returns the message ("expects a number, got a string") and leaves `out` alone. With an empty
-// finder every reference but null is refused.
-std::optional<std::string> valueFromJson(const nlohmann::json& json, const FieldInfo& field,
-                                         const NodeFinder& find, Value& out);
-// valueFromJson, then the field's setter; on failure the field is unchanged.
-std::optional<std::string> setFieldFromJson(Component& component, const FieldInfo& field,
-                                            const nlohmann::json& json, const NodeFinder& find);
-
-// A Value as JSON: bools, numbers and strings as such (floats by their shortest decimal form),
-// vec3 as [x, y, z], rotations as Euler degrees [x, y, z] (each in 0..360, to 1e-3), node
-// references as the node's name, component references as { "node": name, "component": type },
-// empty or stale references as null, lists as arrays.
-nlohmann::json valueToJson(const Value& value);
-
-// [SECTION] Field selectors: "path@Type.field", "path@Type[k].field"
-
-struct FieldSelector {
-  std::string path;  // relative to some node; empty for that node itself
-  std::string type;
-  std::size_t index = 0;
-  std::string field;
-};
-// On failure returns the message and leaves `out` alone.
-std::optional<std::string> parseFieldSelector(std::string_view text, FieldSelector& out);
-
-// The index-th component of `node` (from 0) whose class is `type` or derives from it.
-Component* findComponent(const Node& node, std::string_view type, std::size_t index = 0);
+void loadSceneJson(Scene& scene, const nlohmann::json& doc, std::string_view sourceName);
 
 }  // namespace gy

@@ -5,8 +5,12 @@
 #include <climits>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/math.hpp"
-#include "platform/scenefile/scenefile.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/scenefile/values.hpp"
 
 namespace gy {
 
@@ -78,12 +82,6 @@ std::optional<std::string> readInt(const json& j, int& out) {
   return std::nullopt;
 }
 
-bool isNameOf(const TypeInfo& type, std::string_view name) {
-  for (const TypeInfo* t = &type; t; t = t->base)
-    if (t->name == name) return true;
-  return false;
-}
-
 std::optional<std::string> convertRef(const json& j, ValueKind kind, const TypeInfo* refType,
                                       const NodeFinder& find, Value& out) {
   if (j.is_null()) {
@@ -137,13 +135,16 @@ std::optional<std::string> convertRef(const json& j, ValueKind kind, const TypeI
     out = NodeRef(node);
     return std::nullopt;
   }
-  Component* c = findComponent(*node, type, index);
+  // Without a "component" the field's own class is meant, registered or not (a reference to
+  // any Component, say).
+  const TypeInfo* named = j.contains("component") ? node->scene().types().find(type) : refType;
+  Component* c = named ? findComponent(*node, *named, index) : nullptr;
   if (!c) {
     std::string msg = "node " + inQuotes(node->path()) + " has no component " + inQuotes(type);
     if (index > 0) msg += " at index " + std::to_string(index);
     return msg;
   }
-  if (refType && !refType->isInstance(*c))
+  if (refType && !c->is(*refType))
     return "expects a " + std::string(refType->name) + ", got a " + std::string(c->type().name);
   out = ComponentHandle(c);
   return std::nullopt;
@@ -296,6 +297,25 @@ json valueToJson(const Value& value) {
 
 // [SECTION] Field selectors
 
+std::optional<std::string> parseComponentPart(std::string_view text, std::string& type,
+                                              std::size_t& index) {
+  std::string_view name = text;
+  std::size_t k = 0;
+  if (const std::size_t open = text.find('['); open != std::string_view::npos) {
+    const std::string_view digits = text.substr(open + 1, text.size() - open - 2);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
+    if (!text.ends_with(']') || open + 1 >= text.size() || digits.empty() || ec != std::errc{} ||
+        end != digits.data() + digits.size())
+      return "a bad component index in " + inQuotes(text) +
+             " (the index goes in brackets, Type[k])";
+    name = text.substr(0, open);
+  }
+  if (name.empty()) return "no component type in " + inQuotes(text);
+  type = std::string(name);
+  index = k;
+  return std::nullopt;
+}
+
 std::optional<std::string> parseFieldSelector(std::string_view text, FieldSelector& out) {
   const std::string usage = " (a selector reads \"path@Type.field\" or \"path@Type[k].field\")";
   const std::size_t at = text.find('@');
@@ -304,29 +324,26 @@ std::optional<std::string> parseFieldSelector(std::string_view text, FieldSelect
   const std::size_t dot = rest.find('.');
   if (dot == std::string_view::npos || dot + 1 == rest.size())
     return "no field after the type in " + inQuotes(text) + usage;
-  std::string_view type = rest.substr(0, dot);
   const std::string_view field = rest.substr(dot + 1);
-  std::size_t index = 0;
-  if (const std::size_t open = type.find('['); open != std::string_view::npos) {
-    const std::string_view digits = type.substr(open + 1, type.size() - open - 2);
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (!type.ends_with(']') || digits.empty() || ec != std::errc{} ||
-        end != digits.data() + digits.size())
-      return "a bad component index in " + inQuotes(text) + usage;
-    type = type.substr(0, open);
-  }
-  if (type.empty()) return "no component type in " + inQuotes(text) + usage;
+  FieldSelector s;
+  if (auto err = parseComponentPart(rest.substr(0, dot), s.type, s.index)) return *err + usage;
   if (field.find_first_of(".@[]") != std::string_view::npos)
     return "a bad field name in " + inQuotes(text) + usage;
-  out =
-      FieldSelector{std::string(text.substr(0, at)), std::string(type), index, std::string(field)};
+  s.path = std::string(text.substr(0, at));
+  s.field = std::string(field);
+  out = std::move(s);
   return std::nullopt;
 }
 
-Component* findComponent(const Node& node, std::string_view type, std::size_t index) {
+Component* findComponent(const Node& node, const TypeInfo& type, std::size_t index) {
   for (const auto& c : node.components())
-    if (isNameOf(c->type(), type) && index-- == 0) return c.get();
+    if (c->is(type) && index-- == 0) return c.get();
   return nullptr;
+}
+
+Component* findComponent(const Node& node, std::string_view type, std::size_t index) {
+  const TypeInfo* t = node.scene().types().find(type);
+  return t ? findComponent(node, *t, index) : nullptr;
 }
 
 }  // namespace gy

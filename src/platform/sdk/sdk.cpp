@@ -4,14 +4,15 @@
 
 namespace gy {
 
-const TypeInfo& zembainit::staticType() {
-  static const TypeInfo info = TypeBuilder<zembainit>("zembainit").base<Component>();
-  return info;
-}
+void zembainit::describe(TypeBuilder<zembainit>& /*t*/) {}
 
 void zembainit::live() {
   // A scene without an SDK (a test fixture, say) simply has nothing to set up.
   if (AdsSdk* sdk = scene().findService<AdsSdk>()) sdk->setUp();
+}
+
+void registerSdkTypes(TypeRegistry& types) {
+  types.add<zembainit>();
 }
 
 }  // namespace gy

@@ -26,10 +26,12 @@ class NullAdsSdk final : public AdsSdk {
 
 // The start-up component: sets the SDK up when it is made live, before any component starts.
 class zembainit : public Component {
-  GY_COMPONENT(zembainit)
+  GY_COMPONENT(zembainit, Component)
 
  public:
   void live() override;
 };
+
+void registerSdkTypes(TypeRegistry& types);
 
 }  // namespace gy

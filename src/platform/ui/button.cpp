@@ -1,28 +1,54 @@
 #include "platform/ui/button.hpp"
 
-#include <cstdio>
+#include <algorithm>
+#include <vector>
 
 #include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
 
 namespace gy {
 
-const TypeInfo& Button::staticType() {
-  static const TypeInfo info = TypeBuilder<Button>("Button")
-                                   .base<Component>()
-                                   .field("target", &Button::target)
-                                   .field("operation", &Button::operation)
-                                   .field("interactable", &Button::interactable)
-                                   .op("click", &Button::click);
-  return info;
+void Button::describe(TypeBuilder<Button>& t) {
+  t.field("target", &Button::target)
+      .field("operation", &Button::operation)
+      .checked([](const Button& b) { return b.checkOperation(); })
+      .field("interactable", &Button::interactable)
+      .op("click", &Button::click);
+}
+
+std::optional<std::string> Button::checkOperation() const {
+  // Follow the chain of buttons that click buttons: one that comes back round would recurse.
+  std::vector<const Button*> chain{this};
+  for (const Button* b = this; b;) {
+    const Component* t = b->target.get();
+    if (!t || b->operation.empty()) return std::nullopt;
+    if (!t->type().findOp(b->operation))
+      return std::string(t->type().name) + " on node \"" + t->node().path() +
+             "\" has no operation \"" + b->operation + "\"";
+    const Button* next = b->operation == "click" ? t->as<Button>() : nullptr;
+    if (next && std::find(chain.begin(), chain.end(), next) != chain.end())
+      return std::string(next == this ? "the button would click itself"
+                                      : "the button clicks a button that clicks it back");
+    if (next) chain.push_back(next);
+    b = next;
+  }
+  return std::nullopt;
 }
 
 void Button::click() {
   if (!canClick()) return;
   Component* t = target.get();
   if (!t || operation.empty()) return;
-  if (!t->call(operation))
-    std::fprintf(stderr, "button %s: %s on %s has no operation \"%s\"\n", node().path().c_str(),
-                 std::string(t->type().name).c_str(), t->node().path().c_str(), operation.c_str());
+  if (clicking_) {
+    scene().log().write("button " + node().path() + " clicks itself again; the click stops here");
+    return;
+  }
+  clicking_ = true;
+  const bool called = t->call(operation);
+  clicking_ = false;
+  if (!called)
+    scene().log().write("button " + node().path() + ": " + std::string(t->type().name) + " on " +
+                        t->node().path() + " has no operation \"" + operation + "\"");
 }
 
 }  // namespace gy

@@ -9,13 +9,10 @@
 
 namespace gy {
 
-const TypeInfo& Canvas::staticType() {
-  static const TypeInfo info = TypeBuilder<Canvas>("Canvas")
-                                   .base<Component>()
-                                   .field("referenceWidth", &Canvas::referenceWidth)
-                                   .field("referenceHeight", &Canvas::referenceHeight)
-                                   .field("match", &Canvas::match);
-  return info;
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+  t.field("referenceWidth", &Canvas::referenceWidth)
+      .field("referenceHeight", &Canvas::referenceHeight)
+      .field("match", &Canvas::match);
 }
 
 float Canvas::scaleFor(glm::vec2 screen) const {

@@ -18,7 +18,7 @@
 namespace gy {
 
 class Canvas : public Component {
-  GY_COMPONENT(Canvas)
+  GY_COMPONENT(Canvas, Component)
 
  public:
   float referenceWidth = 1080.0f;

@@ -7,14 +7,11 @@
 
 namespace gy {
 
-const TypeInfo& Graphic::staticType() {
-  static const TypeInfo info = TypeBuilder<Graphic>("Graphic")
-                                   .base<Component>()
-                                   .field("size", &Graphic::size)
-                                   .field("color", &Graphic::color)
-                                   .field("alpha", &Graphic::alpha)
-                                   .field("raycastTarget", &Graphic::raycastTarget);
-  return info;
+void Graphic::describe(TypeBuilder<Graphic>& t) {
+  t.field("size", &Graphic::size)
+      .field("color", &Graphic::color)
+      .field("alpha", &Graphic::alpha)
+      .field("raycastTarget", &Graphic::raycastTarget);
 }
 
 ScreenRect Graphic::screenRect() const {
@@ -34,35 +31,15 @@ void Image::setFillAmount(float amount) {
   fillAmount_ = clampFill(amount);
 }
 
-const TypeInfo& Image::staticType() {
-  static const TypeInfo info = [] {
-    TypeInfo t = TypeBuilder<Image>("Image")
-                     .base<Graphic>()
-                     .field("picture", &Image::picture)
-                     .field("fillMethod", &Image::fillMethod)
-                     .field("fillAmount", &Image::fillAmount_);
-    // A scene file or a script writing the field gets the same clamp as setFillAmount.
-    for (FieldInfo& f : t.fields)
-      if (f.name == "fillAmount")
-        f.set = [plain = f.set](Component& c, const Value& v) {
-          auto err = plain(c, v);
-          if (!err) {
-            auto& image = static_cast<Image&>(c);
-            image.setFillAmount(image.fillAmount_);
-          }
-          return err;
-        };
-    return t;
-  }();
-  return info;
+void Image::describe(TypeBuilder<Image>& t) {
+  // A scene file or a script writing the fill gets the setter's clamp.
+  t.field("picture", &Image::picture)
+      .field("fillMethod", &Image::fillMethod)
+      .property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
 }
 
-const TypeInfo& Text::staticType() {
-  static const TypeInfo info = TypeBuilder<Text>("Text")
-                                   .base<Graphic>()
-                                   .field("text", &Text::text)
-                                   .field("fontSize", &Text::fontSize);
-  return info;
+void Text::describe(TypeBuilder<Text>& t) {
+  t.field("text", &Text::text).field("fontSize", &Text::fontSize);
 }
 
 }  // namespace gy

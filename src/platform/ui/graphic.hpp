@@ -23,7 +23,7 @@ struct ScreenRect {
 // What Image and Text share: a rectangle centred on the node, a colour, and whether the pointer
 // can hit it (see Overlay::isOverElement).
 class Graphic : public Component {
-  GY_ABSTRACT_COMPONENT(Graphic)
+  GY_ABSTRACT_COMPONENT(Graphic, Component)
 
  public:
   glm::vec3 size{100.0f, 100.0f, 0.0f};  // width, height in layout pixels; z unused
@@ -40,7 +40,7 @@ class Graphic : public Component {
 };
 
 class Image : public Graphic {
-  GY_COMPONENT(Image)
+  GY_COMPONENT(Image, Graphic)
 
  public:
   Image() : Graphic(true) {}
@@ -59,7 +59,7 @@ class Image : public Graphic {
 };
 
 class Text : public Graphic {
-  GY_COMPONENT(Text)
+  GY_COMPONENT(Text, Graphic)
 
  public:
   Text() : Graphic(false) { size = {200.0f, 50.0f, 0.0f}; }

@@ -11,7 +11,7 @@ namespace {
 void hitBelow(const Node& n, glm::vec2 p, Graphic*& top) {
   if (!n.activeInHierarchy()) return;
   for (const auto& c : n.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get());
+    if (auto* g = c->as<Graphic>();
         g && g->raycastTarget && g->enabled() && g->screenRect().contains(p))
       top = g;
   for (const Node* child : n.children())
@@ -47,7 +47,7 @@ void Overlay::removeCanvas(Canvas& canvas) {
   std::erase(canvases_, Ref<Canvas>(&canvas));
 }
 
-void Overlay::beginFrame(Scene& scene) {
+void Overlay::run(Scene& scene) {
   if (!scanned_) {
     // Canvases enabled before this overlay was added never registered.
     scanned_ = true;
@@ -62,7 +62,6 @@ void Overlay::beginFrame(Scene& scene) {
 
   Input* input = scene.findService<Input>();
   if (!input) return;
-  input->latch(scene.clock().frameCount());
   if (input->pointerPressed()) armed_ = buttonAt(input->pointerPosition());
   if (input->pointerReleased()) {
     Button* released = buttonAt(input->pointerPosition());

@@ -1,12 +1,12 @@
 #pragma once
 // The screen overlay: the canvases of the scene, pointer hit tests against their elements, and
-// button clicks. Add it after Input (or before: it latches the frame's input itself) and before
-// the scene goes live, so that canvases find it when they are enabled:
+// button clicks. Add it before the scene goes live, so that canvases find it when they are enabled:
 //   scene.addService<Input>(); scene.addService<Overlay>(scene);
 //
-// Each frame, in beginFrame: the canvases fit the Screen, then a press over a button arms it and
-// a release over the same button clicks it. Elements are hit in hierarchy order, later ones on
-// top (they are drawn later), and a Graphic's hit goes to the nearest Button at or above its node.
+// Each frame, in the overlay phase (after input is latched): the canvases fit the Screen, then a
+// press over a button arms it and a release over the same button clicks it. Elements are hit in
+// hierarchy order, later ones on top (they are drawn later), and a Graphic's hit goes to the
+// nearest Button at or above its node.
 
 #include <span>
 #include <vector>
@@ -25,7 +25,7 @@ class Scene;
 
 class Overlay : public Service {
  public:
-  explicit Overlay(Scene& scene) : scene_(&scene) {}
+  explicit Overlay(Scene& scene) : Service(FramePhase::Overlay), scene_(&scene) {}
 
   // True when the point (screen pixels) is inside the rectangle of an active, enabled Image or
   // Text with raycastTarget set, under any canvas.
@@ -43,7 +43,7 @@ class Overlay : public Service {
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
 
-  void beginFrame(Scene& scene) override;
+  void run(Scene& scene) override;
 
  private:
   Button* buttonAt(glm::vec2 screenPos) const;

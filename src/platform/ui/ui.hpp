@@ -5,3 +5,9 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/overlay.hpp"
+
+namespace gy {
+class TypeRegistry;
+// Canvas, the graphics (Graphic itself for selectors: it is abstract) and Button.
+void registerUiTypes(TypeRegistry& types);
+}  // namespace gy

@@ -17,17 +17,14 @@ namespace gy::test {
 
 // Counts the physics steps, so that movement can be checked per step.
 class StepCounter : public Component {
-  GY_COMPONENT(StepCounter)
+  GY_COMPONENT(StepCounter, Component)
 
  public:
   int steps = 0;
   void fixedUpdate() override { ++steps; }
 };
 
-inline const TypeInfo& StepCounter::staticType() {
-  static const TypeInfo info = TypeBuilder<StepCounter>("StepCounter").base<Component>();
-  return info;
-}
+inline void StepCounter::describe(TypeBuilder<StepCounter>& /*t*/) {}
 
 struct Yard {
   prefs::MemoryStore store{keyTable()};

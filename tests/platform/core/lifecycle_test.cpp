@@ -121,7 +121,7 @@ TEST_F(Fixture, DestroyedNodesAreRecycledAndTheirHandlesGoStale) {
 }
 
 class Holder : public Component {
-  GY_COMPONENT(Holder)
+  GY_COMPONENT(Holder, Component)
 
  public:
   NodeRef inner;
@@ -129,13 +129,8 @@ class Holder : public Component {
   Ref<Recorder> rec;
 };
 
-const TypeInfo& Holder::staticType() {
-  static const TypeInfo info = TypeBuilder<Holder>("Holder")
-                                   .base<Component>()
-                                   .field("inner", &Holder::inner)
-                                   .field("outside", &Holder::outside)
-                                   .field("rec", &Holder::rec);
-  return info;
+void Holder::describe(TypeBuilder<Holder>& t) {
+  t.field("inner", &Holder::inner).field("outside", &Holder::outside).field("rec", &Holder::rec);
 }
 
 TEST_F(Fixture, ClonesOfATemplatePointInsideThemselves) {

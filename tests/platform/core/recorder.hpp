@@ -10,7 +10,7 @@
 namespace gy::test {
 
 class Recorder : public Component {
-  GY_COMPONENT(Recorder)
+  GY_COMPONENT(Recorder, Component)
 
  public:
   std::vector<std::string>* journal = nullptr;
@@ -33,12 +33,8 @@ class Recorder : public Component {
   }
 };
 
-inline const TypeInfo& Recorder::staticType() {
-  static const TypeInfo info = TypeBuilder<Recorder>("Recorder")
-                                   .base<Component>()
-                                   .field("pings", &Recorder::pings)
-                                   .op("ping", &Recorder::ping);
-  return info;
+inline void Recorder::describe(TypeBuilder<Recorder>& t) {
+  t.field("pings", &Recorder::pings).op("ping", &Recorder::ping);
 }
 
 }  // namespace gy::test

@@ -9,7 +9,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // A component with the shapes of routine the game uses.
 class Clockwork : public Component {
-  GY_COMPONENT(Clockwork)
+  GY_COMPONENT(Clockwork, Component)
 
  public:
   std::vector<std::uint64_t> ticks;  // frame numbers at which a step ran
@@ -42,13 +42,10 @@ class Clockwork : public Component {
   void ring() { ++calls; }
 };
 
-const TypeInfo& Clockwork::staticType() {
-  static const TypeInfo info = TypeBuilder<Clockwork>("Clockwork")
-                                   .base<Component>()
-                                   .routine("tickEveryFrame", &Clockwork::tickEveryFrame)
-                                   .routine("tickEveryTenth", &Clockwork::tickEveryTenth)
-                                   .op("ring", &Clockwork::ring);
-  return info;
+void Clockwork::describe(TypeBuilder<Clockwork>& t) {
+  t.routine("tickEveryFrame", &Clockwork::tickEveryFrame)
+      .routine("tickEveryTenth", &Clockwork::tickEveryTenth)
+      .op("ring", &Clockwork::ring);
 }
 
 struct Routines : ::testing::Test {
@@ -114,7 +111,10 @@ TEST_F(Routines, DelayedCallsFireOnTimeAndALaterOneDoesNotCancel) {
   c.invoke("ring", 0.0f);
   scene.runFrame(kFrame);
   EXPECT_EQ(c.calls, 3) << "delayed calls still fire on a hidden node";
-  EXPECT_THROW(c.invoke("tickEveryFrame", 1.0f), std::invalid_argument);
+  c.invoke("tickEveryFrame", 1.0f);  // a routine, not an operation
+  EXPECT_EQ(scene.delayedCalls().pending(), 0u);
+  ASSERT_FALSE(scene.log().lines().empty()) << "a call that cannot run is logged";
+  EXPECT_NE(scene.log().lines().back().find("no operation \"tickEveryFrame\""), std::string::npos);
 }
 
 TEST_F(Routines, CallsOfADestroyedNodeAreDropped) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/math.hpp"
@@ -118,6 +120,31 @@ TEST(Transform, LookupsByPathAndHierarchyOrder) {
   EXPECT_EQ(roller.path(), "factory/line/roller");
 }
 
+TEST(Hierarchy, SiblingIndicesCountAmongTheNodesOwnSiblings) {
+  Scene scene;
+  Node& root0 = scene.createNode("root0");
+  Node& root1 = scene.createNode("root1");
+  Node& child0 = scene.createNode("child0", &root0);
+  Node& child1 = scene.createNode("child1", &root0);
+  Node& model0 = scene.createTemplate("model0");
+  Node& model1 = scene.createTemplate("model1");
+  Node& model2 = scene.createTemplate("model2");
+  const struct {
+    const Node* node;
+    std::size_t index;
+  } cases[] = {{&root0, 0},  {&root1, 1},  {&child0, 0}, {&child1, 1},
+               {&model0, 0}, {&model1, 1}, {&model2, 2}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.node->siblingIndex(), c.index) << c.node->name();
+
+  model2.setSiblingIndex(0);
+  EXPECT_EQ(scene.templates()[0], &model2);
+  EXPECT_EQ(model0.siblingIndex(), 1u);
+  EXPECT_EQ(root1.siblingIndex(), 1u) << "templates are not the live roots' siblings";
+  child1.setSiblingIndex(0);
+  EXPECT_EQ(root0.children()[0], &child1);
+}
+
 TEST(Random, RangeIsHalfOpenAndSeeded) {
   Random a(7), b(7);
   bool sawLow = false, sawHigh = false;
@@ -131,6 +158,28 @@ TEST(Random, RangeIsHalfOpenAndSeeded) {
   }
   EXPECT_TRUE(sawLow && sawHigh);
   EXPECT_EQ(a.range(5, 5), 5);
+}
+
+TEST(Random, ReversedBoundsGiveTheSwappedRange) {
+  Random ints(11), swapped(11), floats(3);
+  int lowest = 99, highest = -99;
+  float flo = 99.0f, fhi = -99.0f;
+  for (int i = 0; i < 1000; ++i) {
+    const int v = ints.range(4, 1);
+    ASSERT_EQ(v, swapped.range(1, 4));
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+    const float f = floats.range(2.0f, -1.0f);
+    ASSERT_GE(f, -1.0f);
+    ASSERT_LE(f, 2.0f);
+    flo = std::min(flo, f);
+    fhi = std::max(fhi, f);
+  }
+  EXPECT_EQ(lowest, 1);
+  EXPECT_EQ(highest, 3);
+  EXPECT_LT(flo, -0.9f) << "not a constant";
+  EXPECT_GT(fhi, 1.9f);
+  EXPECT_EQ(floats.range(0.5f, 0.5f), 0.5f);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ constexpr float kStep = Clock::kPhysicsStep;
 
 // Pushes its node's body once per physics step, as the joystick drives a vehicle.
 class Pusher : public Component {
-  GY_COMPONENT(Pusher)
+  GY_COMPONENT(Pusher, Component)
 
  public:
   glm::vec3 push{0.0f};
@@ -21,10 +21,7 @@ class Pusher : public Component {
   }
 };
 
-const TypeInfo& Pusher::staticType() {
-  static const TypeInfo info = TypeBuilder<Pusher>("Pusher").base<Component>();
-  return info;
-}
+void Pusher::describe(TypeBuilder<Pusher>& /*t*/) {}
 
 struct PushCase {
   ForceMode mode;

@@ -15,7 +15,7 @@
 namespace gy::test {
 
 class Listener : public Component {
-  GY_COMPONENT(Listener)
+  GY_COMPONENT(Listener, Component)
 
  public:
   std::vector<std::string>* journal = nullptr;
@@ -37,10 +37,7 @@ class Listener : public Component {
   }
 };
 
-inline const TypeInfo& Listener::staticType() {
-  static const TypeInfo info = TypeBuilder<Listener>("Listener").base<Component>();
-  return info;
-}
+inline void Listener::describe(TypeBuilder<Listener>& /*t*/) {}
 
 // A scene with the physics world, and helpers to fill and run it.
 struct Floor {

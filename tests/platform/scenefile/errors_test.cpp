@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/scene.hpp"
 #include "platform/scenefile/scenefile.hpp"
+#include "platform/scenefile/values.hpp"
+#include "platform/ui/ui.hpp"
 #include "probes.hpp"
 
 namespace gy::test {
@@ -29,7 +34,13 @@ const BadScene kBadScenes[] = {
     {"name with a slash", R"({"nodes": [{"name": "a/b"}]})", {"nodes[0]", "\"a/b\" holds '/'"}},
     {"bad position",
      R"({"nodes": [{"name": "a", "position": [1, 2]}]})",
-     {"node \"a\": \"position\": expects a vector [x, y, z], got a list of 2"}},
+     {"node \"a\": \"position\" expects a vector [x, y, z], got a list of 2"}},
+    {"read-only node key",
+     R"({"nodes": [{"name": "a", "visible": true}]})",
+     {"node \"a\": \"visible\" can only be read (a node's keys: name, tag, active, position"}},
+    {"old scale key",
+     R"({"nodes": [{"name": "a", "scale": [1, 1, 1]}]})",
+     {"node \"a\": unknown key \"scale\""}},
     {"bad active flag",
      R"({"nodes": [{"name": "a", "active": 1}]})",
      {"node \"a\": \"active\" expects a bool, got a number"}},
@@ -151,12 +162,12 @@ const BadScene kBadScenes[] = {
 };
 
 TEST(SceneFileErrors, EachFaultNamesTheFileNodeComponentAndField) {
-  const TypeRegistry types = probeTypes();
   for (const BadScene& c : kBadScenes) {
     SCOPED_TRACE(c.what);
     Scene scene;
+    registerProbeTypes(scene.types());
     try {
-      loadSceneJson(scene, nlohmann::json::parse(c.json), "bad.json", types);
+      loadSceneJson(scene, nlohmann::json::parse(c.json), "bad.json");
       ADD_FAILURE() << "loaded";
     } catch (const SceneFileError& e) {
       const std::string message = e.what();
@@ -169,12 +180,12 @@ TEST(SceneFileErrors, EachFaultNamesTheFileNodeComponentAndField) {
 }
 
 TEST(SceneFileErrors, TheMessageReadsFileNodeComponentFieldProblem) {
-  const TypeRegistry types = probeTypes();
   Scene scene;
+  registerProbeTypes(scene.types());
   const auto doc = nlohmann::json::parse(R"({"nodes": [{"name": "factory", "children": [
       {"name": "truck", "components": [{"type": "Gauge", "level": "heavy"}]}]}]})");
   try {
-    loadSceneJson(scene, doc, "assets/factory.json", types);
+    loadSceneJson(scene, doc, "assets/factory.json");
     FAIL() << "loaded";
   } catch (const SceneFileError& e) {
     EXPECT_STREQ(e.what(),
@@ -183,11 +194,46 @@ TEST(SceneFileErrors, TheMessageReadsFileNodeComponentFieldProblem) {
   }
 }
 
+// Operations bound by name in a file are checked once the scene has loaded and every reference
+// is set.
+TEST(SceneFileErrors, AButtonsOperationIsCheckedAtLoad) {
+  const struct {
+    const char* what;
+    const char* button;
+    const char* says;
+  } cases[] = {
+      {"misspelt operation",
+       R"("target": {"node": "lamp", "component": "Lamp"}, "operation": "glow")",
+       "field \"operation\": Lamp on node \"lamp\" has no operation \"glow\""},
+      {"clicks itself", R"("target": {"node": "."}, "operation": "click")",
+       "field \"operation\": the button would click itself"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    registerProbeTypes(scene.types());
+    registerUiTypes(scene.types());
+    const std::string doc =
+        std::string(R"({"nodes": [{"name": "lamp", "components": [{"type": "Lamp"}]},
+        {"name": "ui", "children": [{"name": "b", "components": [{"type": "Button", )") +
+        c.button + "}]}]}]}";
+    try {
+      loadSceneJson(scene, nlohmann::json::parse(doc), "bad.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneFileError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("bad.json: node \"ui/b\": component \"Button\": "), std::string::npos)
+          << message;
+      EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(SceneFileErrors, ALiveSceneIsRefused) {
-  const TypeRegistry types = probeTypes();
   Scene scene;
+  registerProbeTypes(scene.types());
   scene.makeLive();
-  EXPECT_THROW(loadSceneJson(scene, nlohmann::json::parse(R"({"nodes": []})"), "late.json", types),
+  EXPECT_THROW(loadSceneJson(scene, nlohmann::json::parse(R"({"nodes": []})"), "late.json"),
                SceneFileError);
   EXPECT_TRUE(scene.roots().empty());
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "platform/core/math.hpp"
+
+#include "platform/core/scene.hpp"
 #include "platform/scenefile/scenefile.hpp"
+#include "platform/scenefile/values.hpp"
 #include "probes.hpp"
 
 namespace gy::test {
@@ -20,10 +24,12 @@ bool sameRotation(glm::quat a, glm::quat b) {
 
 // The fixture scene: templates, instances with overrides, nested children, every value kind.
 struct FactoryScene : ::testing::Test {
-  TypeRegistry types = probeTypes();
   Scene scene;
 
-  void SetUp() override { loadSceneFile(scene, dataFile("factory.json"), types); }
+  void SetUp() override {
+    registerProbeTypes(scene.types());
+    loadSceneFile(scene, dataFile("factory.json"));
+  }
 
   Node& at(std::string_view path) {
     Node* n = scene.findPath(path);
@@ -32,7 +38,7 @@ struct FactoryScene : ::testing::Test {
   }
   template <class T>
   T& comp(std::string_view path, std::size_t index = 0) {
-    auto* c = dynamic_cast<T*>(findComponent(at(path), T::staticType().name, index));
+    auto* c = findComponent(at(path), T::staticType().name, index)->template as<T>();
     if (!c) throw std::runtime_error("no component on " + std::string(path));
     return *c;
   }
@@ -179,22 +185,44 @@ TEST_F(FactoryScene, InstancesAddComponentsAndChildrenThatSetReaches) {
   EXPECT_EQ(comp<Gauge>("bill1/extra").label, "reached");
 }
 
+// A node's keys mean what the same names mean in a script: position and rotation are world.
+TEST(SceneFile, WorldAndLocalPoseKeys) {
+  Scene scene;
+  const auto doc = nlohmann::json::parse(R"({"nodes": [{"name": "line",
+      "localPosition": [10, 0, 0], "localRotation": [0, 90, 0], "localScale": [2, 2, 2],
+      "children": [
+        {"name": "world", "position": [10, 0, 4], "rotation": [0, 90, 0]},
+        {"name": "local", "localPosition": [0, 0, 1], "localRotation": [0, 90, 0]},
+        {"name": "both", "position": [50, 0, 0], "localPosition": [1, 0, 0]}]}]})");
+  loadSceneJson(scene, doc, "pose.json");
+  Node& world = *scene.findPath("line/world");
+  EXPECT_TRUE(near(world.position(), {10, 0, 4}));
+  EXPECT_TRUE(near(world.localPosition(), {-2, 0, 0})) << "4 units along the turned, doubled x";
+  EXPECT_TRUE(sameRotation(world.localRotation(), glm::quat(1, 0, 0, 0)));
+  Node& local = *scene.findPath("line/local");
+  EXPECT_TRUE(near(local.position(), {12, 0, 0}));
+  EXPECT_TRUE(sameRotation(local.rotation(), eulerToQuat({0, 180, 0})));
+  EXPECT_TRUE(near(scene.findPath("line/both")->localPosition(), {1, 0, 0}))
+      << "the local pose is applied after the world pose";
+  EXPECT_TRUE(near(scene.findPath("line")->localScale(), {2, 2, 2}));
+}
+
 TEST(SceneFile, FileErrorsNameTheFileAndThePlace) {
-  const TypeRegistry types = probeTypes();
   struct Case {
     const char* file;
     std::vector<std::string> parts;
   };
   const Case cases[] = {
       {"broken.json", {"broken.json: bad JSON: ", "line 3, column 23"}},
-      {"duplicate.json", {"duplicate.json: ", "/nodes/1/children/0/position", "twice"}},
+      {"duplicate.json", {"duplicate.json: ", "/nodes/1/children/0/localPosition", "twice"}},
       {"missing.json", {"missing.json: no such file"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Scene scene;
+    registerProbeTypes(scene.types());
     try {
-      loadSceneFile(scene, dataFile(c.file), types);
+      loadSceneFile(scene, dataFile(c.file));
       ADD_FAILURE() << "loaded";
     } catch (const SceneFileError& e) {
       for (const std::string& part : c.parts)

@@ -2,50 +2,39 @@
 
 namespace gy::test {
 
-const TypeInfo& Gauge::staticType() {
-  static const TypeInfo info = TypeBuilder<Gauge>("Gauge")
-                                   .base<Component>()
-                                   .field("on", &Gauge::on)
-                                   .field("count", &Gauge::count)
-                                   .field("level", &Gauge::level)
-                                   .field("label", &Gauge::label)
-                                   .field("offset", &Gauge::offset)
-                                   .field("turn", &Gauge::turn)
-                                   .field("steps", &Gauge::steps)
-                                   .field("points", &Gauge::points);
-  return info;
+void Gauge::describe(TypeBuilder<Gauge>& t) {
+  t.field("on", &Gauge::on)
+      .field("count", &Gauge::count)
+      .field("level", &Gauge::level)
+      .field("label", &Gauge::label)
+      .field("offset", &Gauge::offset)
+      .field("turn", &Gauge::turn)
+      .field("steps", &Gauge::steps)
+      .field("points", &Gauge::points);
 }
 
-const TypeInfo& Marker::staticType() {
-  static const TypeInfo info =
-      TypeBuilder<Marker>("Marker").base<Component>().field("id", &Marker::id);
-  return info;
+void Marker::describe(TypeBuilder<Marker>& t) {
+  t.field("id", &Marker::id);
 }
 
-const TypeInfo& Lamp::staticType() {
-  static const TypeInfo info = TypeBuilder<Lamp>("Lamp").base<Marker>().field("glow", &Lamp::glow);
-  return info;
+void Lamp::describe(TypeBuilder<Lamp>& t) {
+  t.field("glow", &Lamp::glow);
 }
 
-const TypeInfo& Linker::staticType() {
-  static const TypeInfo info = TypeBuilder<Linker>("Linker")
-                                   .base<Component>()
-                                   .field("target", &Linker::target)
-                                   .field("model", &Linker::model)
-                                   .field("gauge", &Linker::gauge)
-                                   .field("marker", &Linker::marker)
-                                   .field("route", &Linker::route)
-                                   .field("gauges", &Linker::gauges);
-  return info;
+void Linker::describe(TypeBuilder<Linker>& t) {
+  t.field("target", &Linker::target)
+      .field("model", &Linker::model)
+      .field("gauge", &Linker::gauge)
+      .field("marker", &Linker::marker)
+      .field("route", &Linker::route)
+      .field("gauges", &Linker::gauges);
 }
 
-TypeRegistry probeTypes() {
-  TypeRegistry types;
+void registerProbeTypes(TypeRegistry& types) {
   types.add<Gauge>();
   types.add<Marker>();
   types.add<Lamp>();
   types.add<Linker>();
-  return types;
 }
 
 }  // namespace gy::test

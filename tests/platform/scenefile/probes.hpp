@@ -13,7 +13,7 @@ namespace gy::test {
 
 // A plain field of every kind.
 class Gauge : public Component {
-  GY_COMPONENT(Gauge)
+  GY_COMPONENT(Gauge, Component)
 
  public:
   bool on = false;
@@ -31,14 +31,14 @@ class Gauge : public Component {
 
 // A base class and a class derived from it, for selectors and references by base name.
 class Marker : public Component {
-  GY_COMPONENT(Marker)
+  GY_COMPONENT(Marker, Component)
 
  public:
   int id = 0;
 };
 
 class Lamp : public Marker {
-  GY_COMPONENT(Lamp)
+  GY_COMPONENT(Lamp, Marker)
 
  public:
   float glow = 1.0f;
@@ -46,7 +46,7 @@ class Lamp : public Marker {
 
 // References of every kind.
 class Linker : public Component {
-  GY_COMPONENT(Linker)
+  GY_COMPONENT(Linker, Component)
 
  public:
   NodeRef target;
@@ -58,6 +58,6 @@ class Linker : public Component {
 };
 
 // The registry a scene file of these tests may name.
-TypeRegistry probeTypes();
+void registerProbeTypes(TypeRegistry& types);
 
 }  // namespace gy::test

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "platform/core/math.hpp"
+
+#include "platform/core/scene.hpp"
 #include "platform/scenefile/scenefile.hpp"
+#include "platform/scenefile/values.hpp"
 #include "probes.hpp"
 
 namespace gy::test {
@@ -17,6 +21,7 @@ const FieldInfo& field(const TypeInfo& type, std::string_view name) {
 
 TEST(SceneValues, PlainValuesGoInAndComeBackOutAsWritten) {
   Scene scene;
+  registerProbeTypes(scene.types());
   Gauge& g = scene.createNode("g").addComponent<Gauge>();
   const std::pair<const char*, json> cases[] = {
       {"on", true},
@@ -38,6 +43,7 @@ TEST(SceneValues, PlainValuesGoInAndComeBackOutAsWritten) {
 
 TEST(SceneValues, NumbersAreCheckedAgainstTheFieldsKind) {
   Scene scene;
+  registerProbeTypes(scene.types());
   Gauge& g = scene.createNode("g").addComponent<Gauge>();
   const FieldInfo& count = field(Gauge::staticType(), "count");
   EXPECT_EQ(setFieldFromJson(g, count, 4.0, NodeFinder{}), std::nullopt);
@@ -58,6 +64,7 @@ TEST(SceneValues, RotationsComeOutAsTidyEulerDegrees) {
 
 TEST(SceneValues, ReferencesComeOutByNameAndGoStaleAsNull) {
   Scene scene;
+  registerProbeTypes(scene.types());
   Node& a = scene.createNode("a");
   Node& b = scene.createNode("b", &a);
   Gauge& g = b.addComponent<Gauge>();
@@ -76,6 +83,7 @@ TEST(SceneValues, ReferencesComeOutByNameAndGoStaleAsNull) {
 
 TEST(SceneValues, TheSceneFinderReadsAbsoluteRelativeAndTemplatePaths) {
   Scene scene;
+  registerProbeTypes(scene.types());
   Node& a = scene.createNode("a");
   Node& b = scene.createNode("b", &a);
   Node& c = scene.createNode("c", &b);
@@ -96,6 +104,7 @@ TEST(SceneValues, TheSceneFinderReadsAbsoluteRelativeAndTemplatePaths) {
 
 TEST(SceneValues, ReferencesNeedAFinder) {
   Scene scene;
+  registerProbeTypes(scene.types());
   Node& a = scene.createNode("a");
   Linker& l = a.addComponent<Linker>();
   const FieldInfo& target = field(Linker::staticType(), "target");

@@ -8,17 +8,14 @@ namespace {
 
 // Records whether the SDK had been set up by the time it started.
 class Watcher : public Component {
-  GY_COMPONENT(Watcher)
+  GY_COMPONENT(Watcher, Component)
 
  public:
   int callsAtStart = -1;
   void start() override { callsAtStart = scene().service<AdsSdk>().setUpCalls(); }
 };
 
-const TypeInfo& Watcher::staticType() {
-  static const TypeInfo info = TypeBuilder<Watcher>("Watcher").base<Component>();
-  return info;
-}
+void Watcher::describe(TypeBuilder<Watcher>& /*t*/) {}
 
 TEST(Zembainit, SetsTheSdkUpOnceWhenLiveBeforeAnyStart) {
   Scene scene;

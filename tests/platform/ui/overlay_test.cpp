@@ -13,17 +13,15 @@ namespace {
 
 // A target for buttons: counts calls of its reflected operation.
 class Counter : public Component {
-  GY_COMPONENT(Counter)
+  GY_COMPONENT(Counter, Component)
 
  public:
   int bumps = 0;
   void bump() { ++bumps; }
 };
 
-const TypeInfo& Counter::staticType() {
-  static const TypeInfo info =
-      TypeBuilder<Counter>("Counter").base<Component>().op("bump", &Counter::bump);
-  return info;
+void Counter::describe(TypeBuilder<Counter>& t) {
+  t.op("bump", &Counter::bump);
 }
 
 struct OverlayFixture : testing::Test {

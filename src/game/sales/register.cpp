@@ -1,0 +1,11 @@
+#include "game/sales/register.hpp"
+
+#include "game/sales/wholecar.hpp"
+
+namespace gy {
+
+void registerSalesTypes(TypeRegistry& types) {
+  types.add<wholecar>();
+}
+
+}  // namespace gy
