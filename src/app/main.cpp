@@ -52,9 +52,25 @@ std::optional<Args> parse(int argc, char** argv) {
         std::cerr << "gearyard: " << arg << " needs a value\n" << kUsage;
         return std::nullopt;
       }
+      if (v->empty()) {
+        std::cerr << "gearyard: " << arg << " needs "
+                  << (arg == "--seconds" ? "a number" : "a file name") << ", got an empty one\n"
+                  << kUsage;
+        return std::nullopt;
+      }
       if (arg == "--save") a.save = std::filesystem::path(*v);
       if (arg == "--scene") a.scene = std::filesystem::path(*v);
-      if (arg == "--seconds") a.seconds = std::atof(std::string(*v).c_str());
+      if (arg == "--seconds") {
+        const std::string text(*v);
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size() || !(seconds >= 0.0 && seconds <= 86400.0)) {
+          std::cerr << "gearyard: --seconds takes a number of seconds from 0 to 86400, got "
+                    << text.substr(0, 40) << "\n";
+          return std::nullopt;
+        }
+        a.seconds = seconds;
+      }
     } else if (arg == "--fresh") {
       a.fresh = true;
     } else if (arg == "--help" || arg == "-h") {

@@ -1,7 +1,10 @@
 #include "app/scenario.hpp"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -21,12 +24,32 @@
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store.hpp"
 #include "platform/scenefile/scenefile.hpp"
+#include "platform/scenefile/values.hpp"
 
 namespace gy {
 namespace {
 
 using nlohmann::json;
 constexpr float kFrame = 1.0f / 60.0f;
+
+// What a script may ask for: a day of game time at most, JSON a few levels deep.
+constexpr double kMaxSeconds = 24.0 * 60.0 * 60.0;
+constexpr std::int64_t kMaxFrames = 24 * 60 * 60 * 60;
+constexpr int kMaxScriptDepth = 32;
+
+// A value as the script wrote it, cut short when long.
+std::string shortDump(const json& v) {
+  std::string s = v.dump();
+  if (s.size() > 60) s = s.substr(0, 60) + "...";
+  return s;
+}
+
+// A number that fits a float and the world (positions, screen points, field values).
+float worldNumber(const json& v, const char* what) {
+  if (!v.is_number() || !(std::abs(v.get<double>()) <= kMaxWorldValue))
+    throw ScriptError(std::string(what) + " takes numbers within 1e6 of zero, got " + shortDump(v));
+  return v.get<float>();
+}
 
 // Floats compare within 1e-4, arrays element by element; "#name" matches a node named "name".
 bool matches(const json& expected, const json& actual) {
@@ -109,13 +132,19 @@ class Runner {
   }
 
   static long countOf(const json& v, const char* what) {
-    if (!v.is_number_integer() || v.get<long>() < 0)
-      throw ScriptError(std::string(what) + " takes a whole number of frames, 0 or more");
-    return v.get<long>();
+    const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= kMaxFrames
+                      : v.is_number_integer()
+                          ? v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= kMaxFrames
+                          : false;
+    if (!fits)
+      throw ScriptError(std::string(what) + " takes a whole number of frames from 0 to " +
+                        std::to_string(kMaxFrames) + " (a day), got " + shortDump(v));
+    return static_cast<long>(v.get<std::int64_t>());
   }
   static double numberOf(const json& v, const char* what) {
-    if (!v.is_number() || v.get<double>() < 0)
-      throw ScriptError(std::string(what) + " takes a number of seconds, 0 or more");
+    if (!v.is_number() || !(v.get<double>() >= 0.0 && v.get<double>() <= kMaxSeconds))
+      throw ScriptError(std::string(what) +
+                        " takes a number of seconds from 0 to 86400 (a day), got " + shortDump(v));
     return v.get<double>();
   }
   static long framesFor(double seconds) {
@@ -125,21 +154,34 @@ class Runner {
   void runFrames(long n) {
     Scene& s = scene();
     for (long i = 0; i < n; ++i)
-      s.runFrame(kFrame);
+      frame(s);
+  }
+  void frame(Scene& s) {
+    if (options_.frameBudget && framesRun_ >= *options_.frameBudget)
+      throw ScriptError("the script runs more than " + std::to_string(*options_.frameBudget) +
+                        " frames in all");
+    ++framesRun_;
+    s.runFrame(kFrame);
   }
 
   void writePrefs(const json& values) {
     if (!values.is_object()) throw ScriptError("prefs takes an object of keys and values");
     for (const auto& [key, v] : values.items()) {
       const auto id = keyTable().find(key);
-      if (!id) throw ScriptError("unknown preference key \"" + key + "\"");
+      if (!id) throw ScriptError("unknown preference key " + inQuotes(key));
       if (keyTable().info(*id).type == prefs::ValueType::Int) {
-        if (!v.is_number_integer())
-          throw ScriptError("preference \"" + key + "\" is an integer key, got " + v.dump());
-        store_->setInt(*id, v.get<int>());
+        const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                          : v.is_number_integer()
+                              ? v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX
+                              : false;
+        if (!fits)
+          throw ScriptError("preference " + inQuotes(key) + " is an integer key (" +
+                            std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + "), got " +
+                            shortDump(v));
+        store_->setInt(*id, static_cast<int>(v.get<std::int64_t>()));
       } else {
-        if (!v.is_number())
-          throw ScriptError("preference \"" + key + "\" is a float key, got " + v.dump());
+        if (!v.is_number() || !(std::abs(v.get<double>()) <= double{FLT_MAX}))
+          throw ScriptError("preference " + inQuotes(key) + " is a float key, got " + shortDump(v));
         store_->setFloat(*id, v.get<float>());
       }
     }
@@ -168,9 +210,9 @@ class Runner {
 
   glm::vec2 screenPoint(const json& s) {
     const json* at = s.contains("at") ? &s.at("at") : nullptr;
-    if (!at || !at->is_array() || at->size() != 2 || !(*at)[0].is_number() || !(*at)[1].is_number())
+    if (!at || !at->is_array() || at->size() != 2)
       throw ScriptError("pointer needs \"at\": [x, y] in screen pixels");
-    return {(*at)[0].get<float>(), (*at)[1].get<float>()};
+    return {worldNumber((*at)[0], "pointer's \"at\""), worldNumber((*at)[1], "pointer's \"at\"")};
   }
 
   void pointer(const json& s, const json& arg) {
@@ -211,9 +253,9 @@ class Runner {
     glm::vec3 p;
     if (at.is_string()) {
       p = nodeOf(resolveSelector(scene(), at.get<std::string>())).position();
-    } else if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() &&
-               at[2].is_number()) {
-      p = {at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
+    } else if (at.is_array() && at.size() == 3) {
+      p = {worldNumber(at[0], "place's \"at\""), worldNumber(at[1], "place's \"at\""),
+           worldNumber(at[2], "place's \"at\"")};
     } else {
       throw ScriptError("place needs \"at\": [x, y, z] or a selector");
     }
@@ -275,7 +317,7 @@ class Runner {
     long frames = 0;
     json actual = readAll(expected);
     while (!holds(expected, actual) && frames < limit) {
-      sc.runFrame(kFrame);
+      frame(sc);
       ++frames;
       actual = readAll(expected);
     }
@@ -295,24 +337,31 @@ class Runner {
   std::unique_ptr<Scene> scene_;
   bool failed_ = false;
   std::size_t stepIndex_ = 0;
+  long framesRun_ = 0;
 };
 
 }  // namespace
 
 int runScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
-  json script;
+  const std::string name = options.script.string();
+  std::error_code ec;
+  if (std::filesystem::is_directory(options.script, ec)) {
+    err << name << ": is a folder, not a script\n";
+    return 2;
+  }
+  std::string text;
   {
-    std::ifstream in(options.script);
+    std::ifstream in(options.script, std::ios::binary);
     if (!in) {
-      err << options.script.string() << ": cannot open the script\n";
+      err << name << ": cannot open the script\n";
       return 2;
     }
-    try {
-      script = json::parse(in);
-    } catch (const json::parse_error& e) {
-      err << options.script.string() << ": not valid JSON: " << e.what() << "\n";
-      return 2;
-    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  json script;
+  if (auto e = parseJsonText(text, kMaxScriptDepth, /*comments=*/false, script)) {
+    err << name << ": not a script: " << *e << "\n";
+    return 2;
   }
   std::unique_ptr<Runner> runner;
   try {

@@ -13,6 +13,9 @@ struct ScenarioOptions {
   std::filesystem::path script;
   std::optional<std::filesystem::path> scene;  // replaces the game's own scene for {"load": null}
   std::optional<std::filesystem::path> save;   // a save file instead of a fresh in-memory store
+  // The most frames the whole script may run (a fuzzer keeps its runs short); none by default
+  // beyond each step's own limit of a day of game time.
+  std::optional<long> frameBudget;
 };
 
 // Exit codes: 0 when every expectation held, 1 when one failed, 2 for a bad script (the message

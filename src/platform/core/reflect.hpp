@@ -84,8 +84,18 @@ class TypeRegistry {
   void add(const TypeInfo& type);
   const TypeInfo* find(std::string_view name) const;
 
+  // A facility's bound on how many components of a class (or of classes derived from it) one
+  // scene file may hold: the physics' colliders, say. The scene loader refuses a file beyond it.
+  struct Limit {
+    const TypeInfo* type;
+    std::size_t most;
+  };
+  void limit(const TypeInfo& type, std::size_t most) { limits_.push_back({&type, most}); }
+  const std::vector<Limit>& limits() const { return limits_; }
+
  private:
   std::map<std::string, const TypeInfo*, std::less<>> types_;
+  std::vector<Limit> limits_;
 };
 
 // [SECTION] Value conversion per field type

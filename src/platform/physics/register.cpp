@@ -8,6 +8,9 @@ void registerPhysicsTypes(TypeRegistry& types) {
   types.add<BoxCollider>();
   types.add<SphereCollider>();
   types.add<CapsuleCollider>();
+  // Colliders piled at one spot pair with each other: Box2D's pair buffer overflows somewhere
+  // above 20,000 of them. The whole factory holds a few hundred.
+  types.limit(Collider::staticType(), kMaxSceneColliders);
 }
 
 }  // namespace gy

@@ -83,6 +83,11 @@ class Loader {
   void resolvePending();
   void checkBindings() const;
 
+  // [SECTION] Limits (see scenefile.hpp)
+  void countNodes(std::size_t n, const std::string& where);
+  void countComponent(const Component& c, const std::string& where);
+  void checkDepth(const Node* parent, std::size_t height, const std::string& where) const;
+
   Scene& scene_;
   std::string source_;
   const TypeRegistry& types_;
@@ -90,7 +95,34 @@ class Loader {
   std::vector<Pending> pending_;
   // The pending entries held inside each template, by template root, for its clones to copy.
   std::unordered_map<const Node*, std::vector<std::size_t>> templatePending_;
+  std::size_t nodes_ = 0;
+  std::size_t templateNesting_ = 0;
+  std::vector<std::size_t> limited_ = std::vector<std::size_t>(types_.limits().size(), 0);
 };
+
+void Loader::countNodes(std::size_t n, const std::string& where) {
+  nodes_ += n;
+  if (nodes_ > kMaxSceneNodes)
+    fail(where, "the scene would hold more than " + std::to_string(kMaxSceneNodes) +
+                    " nodes (templates and clones counted)");
+}
+
+void Loader::countComponent(const Component& c, const std::string& where) {
+  const auto& limits = types_.limits();
+  for (std::size_t i = 0; i < limits.size(); ++i)
+    if (c.is(*limits[i].type) && ++limited_[i] > limits[i].most)
+      fail(where, "the scene would hold more than " + std::to_string(limits[i].most) + " " +
+                      std::string(limits[i].type->name) + " components");
+}
+
+// A node `height` levels tall (1: a single node) put under `parent`.
+void Loader::checkDepth(const Node* parent, std::size_t height, const std::string& where) const {
+  std::size_t depth = height;
+  for (const Node* p = parent; p; p = p->parent())
+    ++depth;
+  if (depth > kMaxNodeDepth + 1)
+    fail(where, "nodes nest more than " + std::to_string(kMaxNodeDepth) + " levels deep");
+}
 
 // "RigidBody", or "RigidBody[1]" for the second one on the node (as selectors count them).
 std::string Loader::componentWhere(const Node& n, std::size_t index) {
@@ -141,6 +173,7 @@ void Loader::load(const json& doc) {
       const std::string name = requireName(def, where);
       if (templates_.contains(name) || scene_.findTemplate(name))
         fail(where, "a second template named " + inQuotes(name));
+      countNodes(1, where);
       Node& root = scene_.createTemplate(name);
       order.push_back(&templates_.emplace(name, Template{&def, &root}).first->second);
     }
@@ -158,14 +191,20 @@ void Loader::load(const json& doc) {
 }
 
 void Loader::buildTemplate(Template& t) {
+  if (++templateNesting_ > kMaxTemplateNesting)
+    fail(nodeWhere(*t.root), "templates instance each other more than " +
+                                 std::to_string(kMaxTemplateNesting) + " levels deep");
   t.state = Template::State::Building;
   fill(*t.root, *t.def, false);
   t.state = Template::State::Built;
+  --templateNesting_;
 }
 
 Node& Loader::buildChild(const json& def, Node* parent, const std::string& where) {
   if (!def.is_object()) fail(where, std::string("a node is an object, got ") + jsonKindName(def));
   if (def.contains("instance")) return buildInstance(def, parent, where);
+  checkDepth(parent, 1, where);
+  countNodes(1, where);
   Node& node = scene_.createNode(requireName(def, where), parent);
   fill(node, def, false);
   return node;
@@ -186,6 +225,21 @@ Node& Loader::buildInstance(const json& def, Node* parent, const std::string& wh
     fail(where, "no template " + inQuotes(name));
   }
 
+  // The clone counts in full before it is made: a few lines of templates can multiply.
+  std::size_t size = 0, height = 0;
+  model->walk([&](const Node& n) {
+    ++size;
+    std::size_t h = 1;
+    for (const Node* p = &n; p != model; p = p->parent())
+      ++h;
+    height = std::max(height, h);
+  });
+  checkDepth(parent, height, where);
+  countNodes(size, where);
+  model->walk([&](const Node& n) {
+    for (const auto& c : n.components())
+      countComponent(*c, where);
+  });
   Node& clone = scene_.instantiate(*model, parent);  // not live: the scene is not yet
   copyPending(*model, clone);
   if (def.contains("name")) clone.setName(requireName(def, where));
@@ -246,6 +300,7 @@ void Loader::addComponent(Node& node, const json& def, std::size_t i) {
 
   node.addComponent(type->create());
   const std::size_t index = node.components().size() - 1;
+  countComponent(*node.components()[index], where);
   for (const auto& [key, value] : def.items()) {
     if (key == "type") continue;
     const FieldInfo* f = type->findField(key);
@@ -350,58 +405,6 @@ void Loader::checkBindings() const {
 
 // [SECTION] Reading the file
 
-// Parser callback that refuses a key given twice in one object (nlohmann keeps the last one
-// silently), and says where: "/nodes/0/children/2/position".
-class DuplicateKeys {
- public:
-  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-        frames_.push_back({true, {}, 0, {}});
-        break;
-      case json::parse_event_t::array_start:
-        frames_.push_back({false, {}, 0, {}});
-        break;
-      case json::parse_event_t::key: {
-        Frame& f = frames_.back();
-        f.key = parsed.get<std::string>();
-        if (!f.keys.insert(f.key).second && duplicate_.empty()) duplicate_ = location();
-        break;
-      }
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        frames_.pop_back();
-        next();
-        break;
-      case json::parse_event_t::value:
-        next();
-        break;
-    }
-    return true;
-  }
-  const std::string& duplicate() const { return duplicate_; }
-
- private:
-  struct Frame {
-    bool object;
-    std::string key;
-    std::size_t index;
-    std::set<std::string, std::less<>> keys;
-  };
-  void next() {
-    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
-  }
-  std::string location() const {
-    std::string out;
-    for (const Frame& f : frames_)
-      out += "/" + (f.object ? f.key : std::to_string(f.index));
-    return out;
-  }
-
-  std::vector<Frame> frames_;
-  std::string duplicate_;
-};
-
 }  // namespace
 
 void loadSceneJson(Scene& scene, const json& doc, std::string_view sourceName) {
@@ -417,19 +420,8 @@ void loadSceneFile(Scene& scene, const std::filesystem::path& file) {
   if (!in && !in.eof()) throw SceneFileError(name + ": cannot be read");
 
   json doc;
-  DuplicateKeys duplicates;
-  try {
-    doc = json::parse(text, std::ref(duplicates), /*allow_exceptions=*/true,
-                      /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." without the id.
-    std::string what = e.what();
-    if (const std::size_t close = what.find("] "); close != std::string::npos)
-      what.erase(0, close + 2);
-    throw SceneFileError(name + ": bad JSON: " + what);
-  }
-  if (!duplicates.duplicate().empty())
-    throw SceneFileError(name + ": the key " + duplicates.duplicate() + " appears twice");
+  if (auto err = parseJsonText(text, kMaxSceneJsonDepth, /*comments=*/true, doc))
+    throw SceneFileError(name + ": " + *err);
   loadSceneJson(scene, doc, name);
 }
 

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +20,11 @@ namespace gy {
 using nlohmann::json;
 
 std::string inQuotes(std::string_view s) {
+  // A long string (a pasted file, a runaway name) is quoted by its start only.
+  constexpr std::size_t kShown = 60;
+  if (s.size() > kShown)
+    return "\"" + std::string(s.substr(0, kShown)) + "...\" (" + std::to_string(s.size()) +
+           " characters)";
   return "\"" + std::string(s) + "\"";
 }
 
@@ -43,21 +51,85 @@ const char* jsonKindName(const json& j) {
 
 namespace {
 
+// Parser callback that refuses nesting beyond a depth (printing or walking a deep document would
+// overflow the stack) and a key given twice in one object (nlohmann keeps the last one silently),
+// saying where: "/nodes/0/children/2/position".
+struct TooDeep {};
+
+class JsonChecks {
+ public:
+  explicit JsonChecks(int maxDepth) : maxDepth_(maxDepth) {}
+
+  bool operator()(int depth, json::parse_event_t event, json& parsed) {
+    if (depth > maxDepth_) throw TooDeep{};
+    switch (event) {
+      case json::parse_event_t::object_start:
+        frames_.push_back({true, {}, 0, {}});
+        break;
+      case json::parse_event_t::array_start:
+        frames_.push_back({false, {}, 0, {}});
+        break;
+      case json::parse_event_t::key: {
+        Frame& f = frames_.back();
+        f.key = parsed.get<std::string>();
+        if (!f.keys.insert(f.key).second && duplicate_.empty()) duplicate_ = location();
+        break;
+      }
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        frames_.pop_back();
+        next();
+        break;
+      case json::parse_event_t::value:
+        next();
+        break;
+    }
+    return true;
+  }
+  const std::string& duplicate() const { return duplicate_; }
+
+ private:
+  struct Frame {
+    bool object;
+    std::string key;
+    std::size_t index;
+    std::set<std::string, std::less<>> keys;
+  };
+  void next() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+  }
+  std::string location() const {
+    std::string out;
+    for (const Frame& f : frames_)
+      out += "/" + (f.object ? f.key : std::to_string(f.index));
+    return out;
+  }
+
+  int maxDepth_;
+  std::vector<Frame> frames_;
+  std::string duplicate_;
+};
+
 std::string expects(ValueKind kind, const json& j) {
   return std::string("expects ") + kindName(kind) + ", got " + jsonKindName(j);
 }
 
-bool fitsFloat(const json& j) {
-  return j.is_number() && std::abs(j.get<double>()) <= static_cast<double>(FLT_MAX);
+bool inWorldRange(const json& j) {
+  return j.is_number() && std::abs(j.get<double>()) <= kMaxWorldValue;
+}
+
+std::string beyondRange(const json& j) {
+  return "the number " + j.dump() + " is beyond the world's range (at most 1e6 either way)";
 }
 
 // [x, y, z]; on failure the message, for `kind` (a vector or a rotation).
 std::optional<std::string> readVec3(const json& j, ValueKind kind, glm::vec3& out) {
   if (!j.is_array()) return expects(kind, j);
   if (j.size() != 3) return expects(kind, j) + " of " + std::to_string(j.size());
-  for (const json& e : j)
-    if (!fitsFloat(e))
-      return expects(kind, j) + " holding " + (e.is_number() ? e.dump() : jsonKindName(e));
+  for (const json& e : j) {
+    if (!e.is_number()) return expects(kind, j) + " holding " + jsonKindName(e);
+    if (!inWorldRange(e)) return beyondRange(e);
+  }
   out = glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
   return std::nullopt;
 }
@@ -165,7 +237,7 @@ std::optional<std::string> convert(const json& j, ValueKind kind, ValueKind elem
     }
     case ValueKind::Float: {
       if (!j.is_number()) return expects(kind, j);
-      if (!fitsFloat(j)) return "the number " + j.dump() + " is too large";
+      if (!inWorldRange(j)) return beyondRange(j);
       out = j.get<float>();
       return std::nullopt;
     }
@@ -344,6 +416,26 @@ Component* findComponent(const Node& node, const TypeInfo& type, std::size_t ind
 Component* findComponent(const Node& node, std::string_view type, std::size_t index) {
   const TypeInfo* t = node.scene().types().find(type);
   return t ? findComponent(node, *t, index) : nullptr;
+}
+
+std::optional<std::string> parseJsonText(std::string_view text, int maxDepth, bool comments,
+                                         json& out) {
+  JsonChecks checks(maxDepth);
+  try {
+    out = json::parse(text.begin(), text.end(), std::ref(checks), /*allow_exceptions=*/true,
+                      comments);
+  } catch (const TooDeep&) {
+    return "bad JSON: nested more than " + std::to_string(maxDepth) + " levels deep";
+  } catch (const json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." without the id;
+    // a number beyond double range (1e400) is an out_of_range error of the parser.
+    std::string what = e.what();
+    if (const std::size_t close = what.find("] "); close != std::string::npos)
+      what.erase(0, close + 2);
+    return "bad JSON: " + what;
+  }
+  if (!checks.duplicate().empty()) return "the key " + checks.duplicate() + " appears twice";
+  return std::nullopt;
 }
 
 }  // namespace gy

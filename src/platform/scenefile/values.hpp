@@ -19,9 +19,21 @@ class Scene;
 class Node;
 class Component;
 
-// How messages name things: "name" in quotes, and the kind of a JSON value ("a string").
+// How messages name things: "name" in quotes (a long one by its first 60 characters), and the
+// kind of a JSON value ("a string").
 std::string inQuotes(std::string_view s);
 const char* jsonKindName(const nlohmann::json& j);
+
+// Parses JSON text into `out`. Refuses a document nested deeper than `maxDepth` (arrays and objects
+// inside each other) and an object that gives a key twice; `comments` allows // and /* */. On
+// failure returns the message ("bad JSON: parse error at line 3, column 7: ...", "the key
+// /nodes/0/name appears twice").
+std::optional<std::string> parseJsonText(std::string_view text, int maxDepth, bool comments,
+                                         nlohmann::json& out);
+
+// Every number a field takes from a file or a script (a position, a size, a scale, a mass, a
+// speed) lies within this much of zero: beyond it the physics and the pose arithmetic break down.
+inline constexpr double kMaxWorldValue = 1e6;
 
 // What a reference object names, before it is looked up.
 struct RefTarget {

@@ -53,7 +53,14 @@ TEST(SceneValues, NumbersAreCheckedAgainstTheFieldsKind) {
   const FieldInfo& level = field(Gauge::staticType(), "level");
   EXPECT_EQ(setFieldFromJson(g, level, 3, NodeFinder{}), std::nullopt);
   EXPECT_FLOAT_EQ(g.level, 3.0f);
-  EXPECT_EQ(setFieldFromJson(g, level, 1e300, NodeFinder{}), "the number 1e+300 is too large");
+  const std::string beyond = " is beyond the world's range (at most 1e6 either way)";
+  EXPECT_EQ(setFieldFromJson(g, level, 1e300, NodeFinder{}), "the number 1e+300" + beyond);
+  EXPECT_EQ(setFieldFromJson(g, level, -1e6, NodeFinder{}), std::nullopt) << "the bound itself";
+  EXPECT_EQ(setFieldFromJson(g, level, 1.5e6, NodeFinder{}), "the number 1500000.0" + beyond);
+  const FieldInfo& offset = field(Gauge::staticType(), "offset");
+  EXPECT_EQ(setFieldFromJson(g, offset, json({0, 1e20, 0}), NodeFinder{}),
+            "the number 1e+20" + beyond);
+  EXPECT_EQ(g.offset, glm::vec3(0.0f));
 }
 
 TEST(SceneValues, RotationsComeOutAsTidyEulerDegrees) {
