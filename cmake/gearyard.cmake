@@ -21,14 +21,6 @@ function(gy_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# gy_folder_library(NAME DEPS libs): a library of every .cpp in the calling folder, so that a new
-# component is its header, its source and one line in the folder's register.cpp.
-function(gy_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  gy_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
-endfunction()
-
 # gy_test(NAME SOURCES a_test.cpp DEPS libs): one GoogleTest program, its cases registered with CTest.
 function(gy_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -1,11 +1,13 @@
 #include "game/sales/register.hpp"
 
+#include "game/sales/moneyroll.hpp"
 #include "game/sales/wholecar.hpp"
 
 namespace gy {
 
 void registerSalesTypes(TypeRegistry& types) {
   types.add<wholecar>();
+  types.add<moneyroll>();
 }
 
 }  // namespace gy

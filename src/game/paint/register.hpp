@@ -1,0 +1,9 @@
+#pragma once
+// The paint line.
+
+namespace gy {
+
+class TypeRegistry;
+void registerPaintTypes(TypeRegistry& types);
+
+}  // namespace gy
