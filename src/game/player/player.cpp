@@ -1,10 +1,19 @@
 #include "game/player/player.hpp"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+
 #include "game/carriers/towcar.hpp"
 #include "game/paint/spraymanager.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/upgrades/extention.hpp"
+#include "platform/core/camera.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/fx/particles.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/graphic.hpp"
 
@@ -58,30 +67,232 @@ void player::describe(TypeBuilder<player>& t) {
       .op("sprayon", &player::sprayon);
 }
 
-void player::start() {}
-void player::update() {}
-void player::onTriggerEnter(Collider& /*other*/) {}
-void player::onTriggerStay(Collider& /*other*/) {}
-void player::onTriggerExit(Collider& /*other*/) {}
+namespace {
+
+constexpr float kBillSpeed = 10.0f;      // units per second
+constexpr float kBillGap = 0.4f;         // seconds between two bills leaving
+constexpr float kPaintRecharge = 0.01f;  // fill per second: a full recharge takes 100 s
+constexpr int kCounterStep = 50;         // the counter rolls by this much a frame
+
+void showNode(NodeRef n, bool on) {
+  if (Node* node = n.get()) node->setActive(on);
+}
+
+void setPicture(Node* n, const std::string& picture) {
+  if (!n) return;
+  if (Image* image = n->getComponent<Image>()) image->picture = picture;
+}
+
+moneyroll* pileOf(NodeRef n) {
+  return n ? n->getComponent<moneyroll>() : nullptr;
+}
+
+}  // namespace
+
+void player::start() {
+  levelLoader.Loadmoney(prefs());
+  moneynum = levelLoader.money;
+  if (Text* counter = moneycounter.get()) counter->text = std::to_string(moneynum);
+  startRoutine(moneycheck());
+  if (!moneybills.empty() && moneybills[0]) fpos = moneybills[0]->localPosition();
+}
+
+void player::update() {
+  const float dt = scene().clock().deltaTime();
+  if (Image* timer = painttimer.get()) {
+    timer->setFillAmount(timer->fillAmount() + dt * kPaintRecharge);
+    if (timer->fillAmount() >= 1.0f)
+      setPicture(paintbut ? &paintbut->node() : nullptr, paintactive);
+  }
+
+  levelLoader.Loadmoney(prefs());
+  if (moneynum != levelLoader.money && !running) startRoutine(moneycheck());
+
+  if (gomoney) {
+    // The bills leave one after another, kBillGap apart, and loop until the zone stops them.
+    const double t = scene().clock().time() - static_cast<double>(time);
+    const Node* target = gomonpos.get();
+    for (std::size_t i = 0; i < moneybills.size() && i < 5; ++i) {
+      Node* bill = moneybills[i].get();
+      if (!bill || !target || (i > 0 && !(t > kBillGap * static_cast<double>(i)))) continue;
+      bill->setActive(true);
+      const glm::vec3 p = moveTowards(bill->position(), target->position(), kBillSpeed * dt);
+      bill->setPosition(p);
+      if (vecEqual(p, target->position())) bill->setLocalPosition(fpos);
+    }
+  }
+}
+
+// The counter shows the value before each step, so it rolls by 50 a frame and lands on the exact
+// balance one frame after the last step.
 Routine player::moneycheck() {
-  co_return;
+  levelLoader.Loadmoney(prefs());
+  auto show = [this] {
+    if (Text* counter = moneycounter.get()) counter->text = std::to_string(moneynum);
+  };
+  for (;;) {
+    if (moneynum == levelLoader.money) {
+      levelLoader.Loadmoney(prefs());
+      show();
+      running = false;
+      co_return;
+    }
+    running = true;
+    levelLoader.Loadmoney(prefs());
+    const long long gap = static_cast<long long>(levelLoader.money) - moneynum;
+    show();
+    if (gap < kCounterStep && gap > -kCounterStep)
+      moneynum = levelLoader.money;
+    else if (gap > 0)
+      moneynum += kCounterStep;
+    else
+      moneynum -= kCounterStep;
+    co_await nextFrame();
+  }
 }
-void player::tires() {}
-void player::chassiss() {}
-void player::engines() {}
-void player::carbodys() {}
-void player::sellcars() {}
-void player::offwarning() {}
-void player::closemanage() {}
-void player::closematerials() {}
-void player::closenewmaterials() {}
-void player::closeheavymaterialpanel() {}
-void player::closepaint() {}
-void player::sprayon() {}
+
+void player::onTriggerEnter(Collider& other) {
+  const std::string& tag = other.node().tag();
+  if (tag == "getmoney") {
+    for (NodeRef pileNode : {money, money1, money2}) {
+      moneyroll* pile = pileOf(pileNode);
+      if (!pile || pile->soldcars < 1) continue;
+      if (auto* effect = other.node().getComponentInChildren<ParticleEffect>()) effect->play();
+      levelLoader.load(Key::tut, prefs());
+      levelLoader.Loadmoney(prefs());
+      // One pile advances the tutorial by one step at most; the balance tested is the one
+      // before this visit's collection.
+      int& tut = levelLoader.tut;
+      if (tut == 5 && levelLoader.money >= 3000) {
+        if (cameramovement* r = rig()) r->painter();
+        ++tut;
+        levelLoader.save(Key::tut, prefs());
+        if (extention) extention->node().setActive(true);
+      }
+      if (tut == 4 && levelLoader.money >= 2000) {
+        if (cameramovement* r = rig()) r->managers();
+        ++tut;
+        levelLoader.save(Key::tut, prefs());
+      }
+      if (tut == 3) {
+        if (cameramovement* r = rig()) r->materials();
+        ++tut;
+        levelLoader.save(Key::tut, prefs());
+        showNode(materialstep, true);
+        for (NodeRef n : extentions)
+          showNode(n, true);
+      }
+    }
+  }
+  const struct {
+    const char* tag;
+    NodeRef panel;
+  } panels[] = {{"manage", managepanel},
+                {"materials", materialpanel},
+                {"newmaterials", newmaterialpanel},
+                {"painting", paintpanel},
+                {"heavymaterial", heavymaterialpanel}};
+  for (const auto& p : panels)
+    if (tag == p.tag) {
+      showNode(p.panel, true);
+      if (cameramovement* r = rig()) r->inmotion = true;  // the joystick stops
+    }
+}
+
+// Any money zone collects every pile that holds sold cars; the material bonus is paid once per
+// pile and collection.
+void player::onTriggerStay(Collider& other) {
+  if (other.node().tag() != "getmoney") return;
+  for (NodeRef pileNode : {money, money1, money2}) {
+    moneyroll* pile = pileOf(pileNode);
+    if (!pile || pile->soldcars <= 0) continue;
+    pile->counto = true;
+    levelLoader.Loadmoney(prefs());
+    levelLoader.load(Key::carbody, prefs());
+    levelLoader.load(Key::chassis, prefs());
+    levelLoader.load(Key::tires, prefs());
+    levelLoader.load(Key::engines, prefs());
+    const long long sum = static_cast<long long>(levelLoader.money) +
+                          static_cast<long long>(pile->soldcars) * 1000 +
+                          static_cast<long long>(levelLoader.carbody) * 40 +
+                          static_cast<long long>(levelLoader.engines) * 30 +
+                          static_cast<long long>(levelLoader.chassis) * 20 +
+                          static_cast<long long>(levelLoader.tires) * 10;
+    // A balance at the top of the key's range stays there rather than wrapping negative.
+    levelLoader.money = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    levelLoader.Savemoney(prefs());
+    pile->soldcars = 0;
+  }
+}
+
+void player::onTriggerExit(Collider& other) {
+  const std::string& tag = other.node().tag();
+  if (tag == "manage") showNode(managepanel, false);
+  if (tag == "materials") showNode(materialpanel, false);
+  if (tag == "painting") showNode(paintpanel, false);
+}
+
+void player::showWarning(const std::string& picture, const char* text) {
+  Node* banner = warning.get();
+  if (!banner) return;
+  banner->setActive(true);
+  setPicture(banner, picture);
+  if (Text* label = banner->getComponentInChildren<Text>(true)) label->text = text;
+}
+
+void player::tires() {
+  showWarning(warn, "TIRE SHORTAGE!");
+}
+void player::chassiss() {
+  showWarning(warn, "GEAR SHORTAGE!");
+}
+void player::engines() {
+  showWarning(warn, "ENGINE SHORTAGE!");
+}
+void player::carbodys() {
+  showWarning(warn, "CAR BODY SHORTAGE!");
+}
+void player::sellcars() {
+  showWarning(carb, "SELL CARS!");
+}
+void player::offwarning() {
+  showNode(warning, false);
+}
+
+void player::closePanel(NodeRef panel) {
+  showNode(panel, false);
+  if (cameramovement* r = rig()) r->inmotion = false;
+}
+
+void player::closemanage() {
+  closePanel(managepanel);
+}
+void player::closematerials() {
+  closePanel(materialpanel);
+}
+void player::closenewmaterials() {
+  closePanel(newmaterialpanel);
+}
+void player::closeheavymaterialpanel() {
+  closePanel(heavymaterialpanel);
+}
+void player::closepaint() {
+  closePanel(paintpanel);
+}
+
+void player::sprayon() {
+  Image* timer = painttimer.get();
+  if (!timer || timer->fillAmount() < 1.0f) return;
+  timer->setFillAmount(0.0f);
+  setPicture(paintbut ? &paintbut->node() : nullptr, paintdeactive);
+  showNode(paintpanel, false);
+  if (spraymanager) spraymanager->startroll();
+}
+
+// The camera rig on the main camera.
 cameramovement* player::rig() const {
-  return nullptr;
+  Camera* main = Camera::main(scene());
+  return main ? main->node().getComponent<cameramovement>() : nullptr;
 }
-void player::showWarning(const std::string& /*picture*/, const char* /*text*/) {}
-void player::closePanel(NodeRef /*panel*/) {}
 
 }  // namespace gy

@@ -12,7 +12,19 @@ namespace gy {
 void Canvas::describe(TypeBuilder<Canvas>& t) {
   t.field("referenceWidth", &Canvas::referenceWidth)
       .field("referenceHeight", &Canvas::referenceHeight)
-      .field("match", &Canvas::match);
+      .field("match", &Canvas::match)
+      .field("renderMode", &Canvas::renderMode)
+      .checked([](const Canvas& c) -> std::optional<std::string> {
+        if (c.renderMode == "screen" || c.renderMode == "world") return std::nullopt;
+        return "expects \"screen\" or \"world\", got \"" + c.renderMode + "\"";
+      });
+}
+
+const Canvas* Canvas::topOf(const Node& node) {
+  const Canvas* top = nullptr;
+  for (const Node* n = &node; n; n = n->parent())
+    if (const Canvas* c = n->getComponent<Canvas>()) top = c;
+  return top;
 }
 
 float Canvas::scaleFor(glm::vec2 screen) const {
@@ -26,14 +38,14 @@ bool Canvas::isNested() const {
 }
 
 void Canvas::fitScreen() {
-  if (isNested()) return;
+  if (isNested() || !isScreen()) return;
   node().setLocalScale(glm::vec3(scaleFor(Screen::sizeOf(scene()))));
 }
 
 void Canvas::onEnable() {
   // Fitted here too, so that components starting this frame already read the right scale.
   fitScreen();
-  if (Overlay* overlay = scene().findService<Overlay>(); overlay && !isNested())
+  if (Overlay* overlay = scene().findService<Overlay>(); overlay && !isNested() && isScreen())
     overlay->addCanvas(*this);
 }
 

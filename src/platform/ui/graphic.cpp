@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/node.hpp"
+#include "platform/ui/canvas.hpp"
 
 namespace gy {
 
@@ -15,8 +16,21 @@ void Graphic::describe(TypeBuilder<Graphic>& t) {
 }
 
 ScreenRect Graphic::screenRect() const {
-  const glm::vec3 centre = node().position();
-  const glm::vec3 scale = node().lossyScale();
+  glm::vec3 centre = node().position();
+  glm::vec3 scale = node().lossyScale();
+  if (const Canvas* canvas = Canvas::topOf(node()); canvas && canvas->isScreen()) {
+    // The pose relative to the canvas node, then the canvas's own screen scale: the canvas
+    // node's place in the world does not move the overlay.
+    centre = glm::vec3(0.0f);
+    scale = glm::vec3(1.0f);
+    for (const Node* n = &node(); n != &canvas->node(); n = n->parent()) {
+      centre = n->localPosition() + n->localRotation() * (n->localScale() * centre);
+      scale *= n->localScale();
+    }
+    const glm::vec3 canvasScale = canvas->node().localScale();
+    centre *= canvasScale;
+    scale *= canvasScale;
+  }
   const glm::vec2 half = glm::abs(glm::vec2(size) * glm::vec2(scale)) * 0.5f;
   return {glm::vec2(centre) - half, glm::vec2(centre) + half};
 }

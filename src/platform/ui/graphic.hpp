@@ -1,7 +1,8 @@
 #pragma once
-// The drawable elements of the screen overlay. An overlay node's world position is its screen
-// position in pixels (x, y from the bottom-left; z is ignored), because the Canvas at the top of
-// the overlay scales layout pixels to screen pixels (see canvas.hpp).
+// The drawable elements of the screen overlay. An overlay node's position relative to its screen
+// canvas, times the canvas's scale, is its screen position in pixels (x, y from the bottom-left;
+// z is ignored): the Canvas at the top of the overlay scales layout pixels to screen pixels (see
+// canvas.hpp). Elements under a world canvas sit in the world instead.
 
 #include <string>
 
@@ -31,7 +32,8 @@ class Graphic : public Component {
   float alpha = 1.0f;
   bool raycastTarget;
 
-  // Centred on the node's world position, size × the node's lossy scale.
+  // Under a screen canvas: centred on the node's screen position, size × its scale relative to
+  // the canvas × the canvas's scale. Elsewhere: by the node's world position and lossy scale.
   ScreenRect screenRect() const;
 
  protected:

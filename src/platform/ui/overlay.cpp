@@ -10,6 +10,7 @@ namespace gy {
 namespace {
 void hitBelow(const Node& n, glm::vec2 p, Graphic*& top) {
   if (!n.activeInHierarchy()) return;
+  if (const Canvas* c = n.getComponent<Canvas>(); c && !c->isScreen()) return;  // in the world
   for (const auto& c : n.components())
     if (auto* g = c->as<Graphic>();
         g && g->raycastTarget && g->enabled() && g->screenRect().contains(p))
@@ -52,7 +53,8 @@ void Overlay::run(Scene& scene) {
     // Canvases enabled before this overlay was added never registered.
     scanned_ = true;
     scene.forEachNode([&](Node& n) {
-      if (auto* c = n.getComponent<Canvas>(); c && c->isActiveAndEnabled() && !c->isNested())
+      if (auto* c = n.getComponent<Canvas>();
+          c && c->isActiveAndEnabled() && !c->isNested() && c->isScreen())
         addCanvas(*c);
     });
   }

@@ -95,6 +95,35 @@ TEST_F(OverlayFixture, HitTestsUseScreenPixelsOfAScaledCanvas) {
   EXPECT_TRUE(overlay.isOverElement({500, 200}));
 }
 
+// The hub's panels hang under the walking character, yet stay put on the screen; a ring over a
+// truck is in the world and never takes the pointer.
+TEST_F(OverlayFixture, AScreenCanvasIgnoresItsNodesWorldPoseAndAWorldCanvasTakesNoHits) {
+  Node& character = scene.createNode("character");
+  Node& hud = scene.createNode("hud", &character);
+  hud.addComponent<Canvas>();
+  Image& panel = element("panel", {300, 500}, {100, 100}, &hud);
+  Node& truck = scene.createNode("truck");
+  Node& ringCanvas = scene.createNode("ringcanvas", &truck);
+  ringCanvas.addComponent<Canvas>().renderMode = "world";
+  ringCanvas.setPosition({300, 500, 0});  // right where the panel is on the screen
+  Image& ring = element("ring", {0, 0}, {400, 400}, &ringCanvas);
+  scene.makeLive();
+  frame();
+
+  for (const auto& pose :
+       {std::pair{glm::vec3(0.0f), 0.0f}, std::pair{glm::vec3(40, 0, -70), 90.0f},
+        std::pair{glm::vec3(-5, 2, 12), 200.0f}}) {
+    character.setPosition(pose.first);
+    character.setEulerAngles({0, pose.second, 0});
+    frame();
+    EXPECT_EQ(overlay.elementAt({300, 500}), &panel) << "at " << pose.second << " degrees";
+    EXPECT_EQ(overlay.elementAt({345, 545}), &panel);
+    EXPECT_EQ(overlay.elementAt({360, 500}), nullptr) << "the ring is not hit, nor the panel";
+  }
+  EXPECT_TRUE(ring.enabled());
+  EXPECT_FLOAT_EQ(ringCanvas.localScale().x, 1.0f) << "a world canvas keeps its own scale";
+}
+
 TEST_F(OverlayFixture, CanvasScaleFollowsTheScreen) {
   scene.makeLive();
   EXPECT_FLOAT_EQ(ui.localScale().x, 1.0f) << "the reference screen gives scale 1";
