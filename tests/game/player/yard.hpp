@@ -1,6 +1,7 @@
 #pragma once
 // The player's test yard: the real game components on a small scene, run at 1/60 s frames.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,12 @@ struct Yard {
   std::unique_ptr<Scene> scene;
   StepCounter* counter = nullptr;
 
-  explicit Yard(glm::vec2 screen = Screen::kDefaultSize) {
-    scene = loadWorld(std::string(GEARYARD_SOURCE_DIR) + "/tests/game/player/data/yard.json", store,
+  // `file` is one of the scenes in tests/game/player/data; `setUp` writes the store before the
+  // scene loads (a saved game).
+  explicit Yard(glm::vec2 screen = Screen::kDefaultSize, const char* file = "yard.json",
+                const std::function<void(prefs::Store&)>& setUp = {}) {
+    if (setUp) setUp(store);
+    scene = loadWorld(std::string(GEARYARD_SOURCE_DIR) + "/tests/game/player/data/" + file, store,
                       screen);
     counter = &scene->createNode("stepcounter").addComponent<StepCounter>();
     frames(2);  // everything has started
