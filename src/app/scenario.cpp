@@ -349,15 +349,18 @@ int runScenario(const ScenarioOptions& options, std::ostream& out, std::ostream&
     err << name << ": is a folder, not a script\n";
     return 2;
   }
-  std::string text;
-  {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      err << name << ": cannot open the script\n";
-      return 2;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(options.script, std::ios::binary);
+  if (!in) {
+    err << name << ": cannot open the script\n";
+    return 2;
   }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return runScenarioText(text, options, out, err);
+}
+
+int runScenarioText(std::string_view text, const ScenarioOptions& options, std::ostream& out,
+                    std::ostream& err) {
+  const std::string name = options.script.string();
   json script;
   if (auto e = parseJsonText(text, kMaxScriptDepth, /*comments=*/false, script)) {
     err << name << ": not a script: " << *e << "\n";
@@ -367,13 +370,9 @@ int runScenario(const ScenarioOptions& options, std::ostream& out, std::ostream&
   try {
     runner = std::make_unique<Runner>(options, out);
     runner->run(script);
-  } catch (const ScriptError& e) {
-    err << options.script.string() << ": step " << (runner ? runner->stepIndex() : 0) << ": "
-        << e.what() << "\n";
-    return 2;
   } catch (const std::exception& e) {
-    err << options.script.string() << ": step " << (runner ? runner->stepIndex() : 0) << ": "
-        << e.what() << "\n";
+    // A script's own mistakes, and the scene files and saves it names.
+    err << name << ": step " << (runner ? runner->stepIndex() : 0) << ": " << e.what() << "\n";
     return 2;
   }
   return runner->failed() ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string_view>
 
 namespace gy {
 
@@ -21,5 +22,9 @@ struct ScenarioOptions {
 // Exit codes: 0 when every expectation held, 1 when one failed, 2 for a bad script (the message
 // names the step and the problem).
 int runScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
+// The same for a script's text; options.script names it in messages and is where relative scene
+// files are looked for.
+int runScenarioText(std::string_view text, const ScenarioOptions& options, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace gy

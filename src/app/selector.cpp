@@ -155,7 +155,9 @@ Target resolveSelector(const Scene& scene, std::string_view selector) {
     node = selector[0] == '#' ? &uniqueNode(scene, part) : &tagPart(scene, selector, part);
     if (at == std::string_view::npos) return {node, nullptr};
   }
-  const auto [type, index] = componentPart(selector, selector.substr(at + 1));
+  const ComponentPart part = componentPart(selector, selector.substr(at + 1));
+  const std::string& type = part.type;
+  const std::size_t index = part.index;
   const TypeInfo& info = typeNamed(scene, type);
   std::size_t seen = 0;
   Target found;

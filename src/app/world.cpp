@@ -36,8 +36,9 @@ std::filesystem::path defaultSceneFile() {
   return std::filesystem::path(GEARYARD_ASSETS_DIR) / "factory.json";
 }
 
-std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store& store,
-                                 glm::vec2 screenSize) {
+namespace {
+
+std::unique_ptr<Scene> emptyWorld(prefs::Store& store, glm::vec2 screenSize) {
   auto scene = std::make_unique<Scene>();
   registerAllTypes(scene->types());
   scene->addService<Screen>(screenSize);
@@ -46,7 +47,23 @@ std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store
   scene->addService<PhysicsWorld>();
   scene->addService<AdsSdk, NullAdsSdk>();
   scene->addService<PrefsService>(store);
+  return scene;
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store& store,
+                                 glm::vec2 screenSize) {
+  auto scene = emptyWorld(store, screenSize);
   loadSceneFile(*scene, file);
+  scene->makeLive();
+  return scene;
+}
+
+std::unique_ptr<Scene> loadWorldText(std::string_view text, std::string_view name,
+                                     prefs::Store& store, glm::vec2 screenSize) {
+  auto scene = emptyWorld(store, screenSize);
+  loadSceneText(*scene, text, name);
   scene->makeLive();
   return scene;
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -22,5 +23,8 @@ std::filesystem::path defaultSceneFile();
 // live. Throws SceneFileError when the file is bad; nothing of a bad file runs.
 std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store& store,
                                  glm::vec2 screenSize);
+// The same from scene text, as if read from a file named `name`.
+std::unique_ptr<Scene> loadWorldText(std::string_view text, std::string_view name,
+                                     prefs::Store& store, glm::vec2 screenSize);
 
 }  // namespace gy

@@ -419,10 +419,14 @@ void loadSceneFile(Scene& scene, const std::filesystem::path& file) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) throw SceneFileError(name + ": cannot be read");
 
+  loadSceneText(scene, text, name);
+}
+
+void loadSceneText(Scene& scene, std::string_view text, std::string_view sourceName) {
   json doc;
   if (auto err = parseJsonText(text, kMaxSceneJsonDepth, /*comments=*/true, doc))
-    throw SceneFileError(name + ": " + *err);
-  loadSceneJson(scene, doc, name);
+    throw SceneFileError(std::string(sourceName) + ": " + *err);
+  loadSceneJson(scene, doc, sourceName);
 }
 
 }  // namespace gy

@@ -110,6 +110,9 @@ class SceneFileError : public std::runtime_error {
 // Reads and loads `file`, with the component classes of scene.types(); its path as given starts
 // every message.
 void loadSceneFile(Scene& scene, const std::filesystem::path& file);
+// Parses and loads scene text (as read from a file named `sourceName`, which starts every
+// message).
+void loadSceneText(Scene& scene, std::string_view text, std::string_view sourceName);
 // Loads an already parsed document; `sourceName` starts every message.
 void loadSceneJson(Scene& scene, const nlohmann::json& doc, std::string_view sourceName);
 
