@@ -98,8 +98,7 @@ RollerStock stockOf(Node& zone) {
 
 // One row per part kind, in the order the zone tags are tested.
 struct Kind {
-  const char* tag;        // the roller zone's tag
-  const char* roller;     // the roller component's class, for messages
+  const char* tag;        // the roller zone's tag, which is also the roller's class name
   int towcar::*counter;   // parts of this kind on the truck
   bool towcar::*carry;    // the truck's carry flag for this kind
   NodeRef towcar::*zone;  // the roller being unloaded onto
@@ -110,19 +109,16 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"chassisroller", "chassisroller", &towcar::chassisadded, &towcar::carryg,
-     &towcar::chassisroller,
+    {"chassisroller", &towcar::chassisadded, &towcar::carryg, &towcar::chassisroller,
      &stockOf<chassisroller, &chassisroller::chassis, &chassisroller::chassisadded>,
      &towcar::DoChassis, glm::vec3{0.0f, -90.0f, 0.0f}, 1},
-    {"tiresroller", "tiresroller", &towcar::tiresadded, &towcar::carryt, &towcar::tiresroller,
+    {"tiresroller", &towcar::tiresadded, &towcar::carryt, &towcar::tiresroller,
      &stockOf<tiresroller, &tiresroller::tires, &tiresroller::tiresadded>, &towcar::dotire,
      std::nullopt, 3},
-    {"enginesroller", "enginesroller", &towcar::enginesadded, &towcar::carrye,
-     &towcar::enginesroller,
+    {"enginesroller", &towcar::enginesadded, &towcar::carrye, &towcar::enginesroller,
      &stockOf<enginesroller, &enginesroller::engines, &enginesroller::enginesadded>,
      &towcar::doengine, glm::vec3{-90.0f, -90.0f, 90.0f}, 5},
-    {"carbodyroller", "carbodyroller", &towcar::carbodyadded, &towcar::carryc,
-     &towcar::carbodyroller,
+    {"carbodyroller", &towcar::carbodyadded, &towcar::carryc, &towcar::carbodyroller,
      &stockOf<carbodyroller, &carbodyroller::carbody, &carbodyroller::carbodyadded>,
      &towcar::docarbody, glm::vec3{0.0f, 0.0f, 0.0f}, 7},
 };
@@ -345,7 +341,7 @@ void towcar::enterRoller(Node& zone, std::size_t k) {
   this->*kind.zone = zone.handle();  // also while a routine runs: it then unloads here
   if (this->*kind.counter >= 1 && !one) {
     if (!kind.stock(zone)) {
-      warn("entered " + zone.path() + ", tagged " + kind.tag + " but with no " + kind.roller +
+      warn("entered " + zone.path() + ", tagged " + kind.tag + " but with no " + kind.tag +
            " at or above it; nothing unloaded");
     } else {
       one = true;
@@ -388,7 +384,7 @@ Routine towcar::unload(std::size_t k) {
     Node* top = topItem();
     if (!stock || !top) {
       warn(std::string(!stock ? "lost its " : "counts more parts than it holds for its ") +
-           kind.roller + "; the unloading stops with " + std::to_string(this->*kind.counter - i) +
+           kind.tag + "; the unloading stops with " + std::to_string(this->*kind.counter - i) +
            " left");
       one = false;
       co_return;
