@@ -1,5 +1,19 @@
 #include "game/carriers/towcar.hpp"
 
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "game/player/cameramovement.hpp"
+#include "game/player/player.hpp"
+#include "game/production/rollers.hpp"
+#include "game/tutorial/tut.hpp"
+#include "platform/core/camera.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/fx/renderer.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace gy {
@@ -46,27 +60,391 @@ void towcar::describe(TypeBuilder<towcar>& t) {
       .routine("docarbody", &towcar::docarbody);
 }
 
-// The behaviour below is being written; until it lands the truck only holds its record.
-void towcar::start() {}
-void towcar::update() {}
-void towcar::onContactBegin(Collider& /*other*/) {}
-void towcar::onContactEnd(Collider& /*other*/) {}
-void towcar::onTriggerEnter(Collider& /*other*/) {}
-void towcar::onparkt() {}
-void towcar::offparkt() {}
-void towcar::getout() {}
-void towcar::arrowoff() {}
+namespace {
+
+constexpr float kStepTime = 0.1f;    // seconds between two parts leaving the truck
+constexpr float kParkHint = 3.0f;    // seconds the parking hint stays
+constexpr float kStepAside = 2.0f;   // the driver gets out this far to the truck's left
+constexpr float kArrowAbove = 3.2f;  // the guide arrow rides this high over the character
+constexpr int kArrowAtStacker = 8;   // arrow step taken when the driver gets out
+
+void show(NodeRef n, bool on) {
+  if (Node* node = n.get()) node->setActive(on);
+}
+
+// The node of the body a collider belongs to (its own node for a collider without a body).
+Node& bodyNode(Collider& c) {
+  RigidBody* body = c.attachedRigidBody();
+  return body ? body->node() : c.node();
+}
+
+// The stock fields of the roller under a zone node (the zone is the roller's node or below it).
+struct RollerStock {
+  Node* roller = nullptr;
+  bool* rollon = nullptr;
+  int* numheight = nullptr;
+  int* counter = nullptr;
+  Node* anchor = nullptr;
+  glm::vec3 height{0.0f};
+  explicit operator bool() const { return roller != nullptr; }
+};
+
+template <class R, NodeRef R::*Anchor, int R::*Counter>
+RollerStock stockOf(Node& zone) {
+  R* r = zone.getComponentInParent<R>();
+  if (!r) return {};
+  return {&r->node(), &r->rollon, &r->numheight, &(r->*Counter), (r->*Anchor).get(), r->height};
+}
+
+// One row per part kind, in the order the zone tags are tested.
+struct Kind {
+  const char* tag;        // the roller zone's tag, which is also the roller's class name
+  int towcar::*counter;   // parts of this kind on the truck
+  bool towcar::*carry;    // the truck's carry flag for this kind
+  NodeRef towcar::*zone;  // the roller being unloaded onto
+  RollerStock (*stock)(Node& zone);
+  Routine (towcar::*routine)();
+  std::optional<glm::vec3> turn;  // local Euler angles on the roller; tires keep theirs
+  int arrowBefore;                // the guide arrow's step here goes from this to the next
+};
+
+const Kind kKinds[] = {
+    {"chassisroller", &towcar::chassisadded, &towcar::carryg, &towcar::chassisroller,
+     &stockOf<chassisroller, &chassisroller::chassis, &chassisroller::chassisadded>,
+     &towcar::DoChassis, glm::vec3{0.0f, -90.0f, 0.0f}, 1},
+    {"tiresroller", &towcar::tiresadded, &towcar::carryt, &towcar::tiresroller,
+     &stockOf<tiresroller, &tiresroller::tires, &tiresroller::tiresadded>, &towcar::dotire,
+     std::nullopt, 3},
+    {"enginesroller", &towcar::enginesadded, &towcar::carrye, &towcar::enginesroller,
+     &stockOf<enginesroller, &enginesroller::engines, &enginesroller::enginesadded>,
+     &towcar::doengine, glm::vec3{-90.0f, -90.0f, 90.0f}, 5},
+    {"carbodyroller", &towcar::carbodyadded, &towcar::carryc, &towcar::carbodyroller,
+     &stockOf<carbodyroller, &carbodyroller::carbody, &carbodyroller::carbodyadded>,
+     &towcar::docarbody, glm::vec3{0.0f, 0.0f, 0.0f}, 7},
+};
+constexpr std::size_t kChassis = 0, kTires = 1, kEngines = 2, kCarbody = 3;
+
+}  // namespace
+
+// [SECTION] Saved state
+
+void towcar::LoadTut() {
+  levelLoader.load(Key::tut, prefs());
+}
+void towcar::SaveTut() {
+  levelLoader.save(Key::tut, prefs());
+}
+void towcar::LoadArrowtut() {
+  levelLoader.load(Key::arrowtut, prefs());
+}
+void towcar::SaveArrowtut() {
+  levelLoader.save(Key::arrowtut, prefs());
+}
+
+// [SECTION] Start and frame
+
+void towcar::start() {
+  LoadTut();
+  if (levelLoader.tut == 0) show(handtut, true);
+  if (arrow) {
+    LoadArrowtut();
+    arrowshow = levelLoader.arrowtut <= 0;
+  }
+  ownChildren_.clear();
+  for (Node* c : node().children())
+    ownChildren_.push_back(c->handle());
+}
+
+void towcar::update() {
+  turnArrow();
+  if (!fill) return;
+  Image* ring = fillhop.get();
+  if (!ring) {
+    warn("has no boarding ring (fillhop); nobody can board");
+    stopBoarding();
+    return;
+  }
+  // The ring sums frame times: a full second of unbroken contact boards.
+  ring->setFillAmount(ring->fillAmount() + scene().clock().deltaTime());
+  if (ring->fillAmount() >= 1.0f) board();
+}
+
+void towcar::turnArrow() {
+  if (!arrowshow) return;
+  Node* a = arrow.get();
+  if (!a) return;
+  if (arrownum < 0 || static_cast<std::size_t>(arrownum) >= arrowlook.size()) {
+    if (!arrowWarned_)
+      warn("has no guide-arrow target " + std::to_string(arrownum) + " (arrowlook holds " +
+           std::to_string(arrowlook.size()) + ")");
+    arrowWarned_ = true;
+    return;
+  }
+  const Node* target = arrowlook[static_cast<std::size_t>(arrownum)].get();
+  if (!target) return;
+  // Only the turn about the vertical is kept, so the arrow never tips.
+  glm::quat q = lookRotation(target->position() - a->position(), kWorldUp);
+  q.x = 0.0f;
+  q.z = 0.0f;
+  if (q.y * q.y + q.w * q.w < 1e-12f) return;
+  a->setRotation(glm::normalize(q));
+}
+
+// [SECTION] Boarding
+
+void towcar::onContactBegin(Collider& other) {
+  Node& body = bodyNode(other);
+  if (!body.compareTag("Player")) return;
+  const player* hub = body.getComponent<player>();
+  if (!hub) {
+    warn("was touched by " + body.path() + ", tagged Player but without a player hub");
+    return;
+  }
+  // A character already at a wheel (of this truck or any other vehicle) does not board again.
+  if (hub->carry || hub->cardrive) return;
+  toucher_ = body.handle();
+  showRing(true);
+  fill = true;
+}
+
+void towcar::onContactEnd(Collider& other) {
+  if (!bodyNode(other).compareTag("Player")) return;
+  stopBoarding();
+}
+
+void towcar::showRing(bool on) {
+  if (const Image* ring = fillhop.get())
+    if (Node* container = ring->node().parent()) container->setActive(on);
+}
+
+void towcar::stopBoarding() {
+  showRing(false);
+  if (Image* ring = fillhop.get()) ring->setFillAmount(0.0f);
+  fill = false;
+  toucher_ = {};
+}
+
+void towcar::board() {
+  Node* who = toucher_.get();
+  player* hub = who ? who->getComponent<player>() : nullptr;
+  // Whoever got behind another wheel while this ring filled stays there.
+  if (!hub || hub->cardrive) {
+    stopBoarding();
+    return;
+  }
+
+  // 1. The first boarding of a game moves the tutorial on.
+  LoadTut();
+  if (levelLoader.tut == 0) {
+    levelLoader.tut = 1;
+    SaveTut();
+    show(handtut, false);
+    if (const TUT* t = hints()) {
+      if (const Text* first = t->ftut.get()) first->node().setActive(false);
+      show(t->arrowshow, true);
+      show(t->arrowtext, true);
+    }
+  }
+
+  // 2. The character takes the wheel of this truck, and only now.
+  stopBoarding();
+  character = who->handle();
+  hub->car = node().handle();
+  hub->cardrive = true;
+
+  // 3. The character vanishes into the cab.
+  for (SkinnedRenderer* r : who->getComponentsInChildren<SkinnedRenderer>(true))
+    r->setEnabled(false);
+  if (auto* body = who->getComponent<RigidBody>()) body->isKinematic = true;
+  if (auto* capsule = who->getComponentInChildren<CapsuleCollider>(true))
+    capsule->setEnabled(false);
+
+  // 4. The truck is pushed by the joystick from now on, turning only about the vertical.
+  if (auto* body = node().getComponent<RigidBody>()) {
+    body->isKinematic = false;
+    body->clearConstraints();
+    body->freezeRotation(true, false, true);
+  } else {
+    warn("has no rigid body; the joystick cannot drive it");
+  }
+
+  // 5. to 7. The camera locks on; the driver figure and the guide arrow appear.
+  if (cameramovement* r = rig()) {
+    r->target1 = node().handle();
+    r->drive = true;
+  }
+  show(driver, true);
+  if (arrowshow) show(arrow, true);
+}
+
+// [SECTION] Zones: rollers and the stacker
+
+void towcar::onTriggerEnter(Collider& other) {
+  Node& zone = other.node();
+  if (zone.compareTag("stacker")) {
+    parkAtStacker();
+    return;
+  }
+  for (std::size_t k = 0; k < std::size(kKinds); ++k)
+    if (zone.compareTag(kKinds[k].tag)) {
+      enterRoller(zone, k);
+      return;
+    }
+}
+
+void towcar::parkAtStacker() {
+  // Only the truck the player is driving lets its driver out; an empty or parked truck pushed
+  // into the zone has nobody to let out.
+  if (!drivingHub()) return;
+  show(parktext, false);
+  getout();
+  if (arrowshow && arrownum == kArrowAtStacker) arrownum = kArrowAtStacker + 1;
+}
+
+void towcar::getout() {
+  Node* who = character.get();
+  if (!who) return;
+  player* hub = who->getComponent<player>();
+
+  who->setPosition(node().position() - kStepAside * node().right());
+  if (hub) hub->cardrive = false;
+  for (SkinnedRenderer* r : who->getComponentsInChildren<SkinnedRenderer>(true))
+    r->setEnabled(true);
+  if (auto* capsule = who->getComponentInChildren<CapsuleCollider>(true)) capsule->setEnabled(true);
+  if (auto* body = who->getComponent<RigidBody>()) body->isKinematic = false;
+  if (cameramovement* r = rig()) r->drive = false;  // target1 stays on the truck
+  show(driver, false);
+
+  if (arrowshow) {
+    if (hub) hub->towcar = this;
+    if (Node* a = arrow.get()) {
+      a->setPosition(who->position() + kArrowAbove * kWorldUp);
+      a->setParent(who, true);
+    }
+  }
+}
+
+void towcar::enterRoller(Node& zone, std::size_t k) {
+  const Kind& kind = kKinds[k];
+
+  // The first roller zone after the first boarding ends the driving hint, loaded or not.
+  LoadTut();
+  if (levelLoader.tut == 1) {
+    levelLoader.tut = 2;
+    SaveTut();
+    if (const TUT* t = hints()) {
+      show(t->arrowshow, false);
+      show(t->arrowtext, false);
+    }
+  }
+
+  this->*kind.zone = zone.handle();  // also while a routine runs: it then unloads here
+  if (this->*kind.counter >= 1 && !one) {
+    if (!kind.stock(zone)) {
+      warn("entered " + zone.path() + ", tagged " + kind.tag + " but with no " + kind.tag +
+           " at or above it; nothing unloaded");
+    } else {
+      one = true;
+      startRoutine((this->*kind.routine)());
+    }
+  }
+  if (arrowshow && arrownum == kind.arrowBefore) arrownum = kind.arrowBefore + 1;
+}
+
+// [SECTION] Unloading
+
 Routine towcar::DoChassis() {
-  co_return;
+  return unload(kChassis);
 }
 Routine towcar::dotire() {
-  co_return;
+  return unload(kTires);
 }
 Routine towcar::doengine() {
-  co_return;
+  return unload(kEngines);
 }
 Routine towcar::docarbody() {
-  co_return;
+  return unload(kCarbody);
+}
+
+Node* towcar::topItem() const {
+  if (node().childCount() == 0) return nullptr;
+  Node* top = node().child(node().childCount() - 1);
+  for (const NodeRef& own : ownChildren_)
+    if (own.get() == top) return nullptr;
+  return top;
+}
+
+Routine towcar::unload(std::size_t k) {
+  const Kind& kind = kKinds[k];
+  // The counter and the roller are read afresh at every part: a generator may still be adding
+  // parts, and a new zone of the same kind takes over the rest of the stack.
+  for (int i = 0; i < this->*kind.counter; ++i) {
+    Node* zone = (this->*kind.zone).get();
+    const RollerStock stock = zone ? kind.stock(*zone) : RollerStock{};
+    Node* top = topItem();
+    if (!stock || !top) {
+      warn(std::string(!stock ? "lost its " : "counts more parts than it holds for its ") +
+           kind.tag + "; the unloading stops with " + std::to_string(this->*kind.counter - i) +
+           " left");
+      one = false;
+      co_return;
+    }
+    *stock.rollon = false;
+    top->setParent(stock.roller, true);
+    if (kind.turn) top->setLocalEulerAngles(*kind.turn);
+    const glm::vec3 base = stock.anchor ? stock.anchor->localPosition() : glm::vec3(0.0f);
+    top->setLocalPosition(base + stock.height * static_cast<float>(*stock.numheight));
+    ++*stock.numheight;
+    ++*stock.counter;
+    co_await seconds(kStepTime);
+  }
+  this->*kind.counter = 0;
+  heightc = 0;
+  if (Node* zone = (this->*kind.zone).get())
+    if (const RollerStock stock = kind.stock(*zone)) *stock.rollon = true;
+  stopAllRoutines();
+  one = false;
+  this->*kind.carry = false;
+}
+
+// [SECTION] Parking hint and guide arrow
+
+void towcar::onparkt() {
+  show(parktext, true);
+  invoke(&towcar::offparkt, kParkHint);
+}
+
+void towcar::offparkt() {
+  show(parktext, false);
+}
+
+void towcar::arrowoff() {
+  arrowshow = false;
+  LoadArrowtut();
+  levelLoader.arrowtut += 1;
+  SaveArrowtut();
+}
+
+// [SECTION] Who the truck meets
+
+cameramovement* towcar::rig() const {
+  const Camera* main = Camera::main(scene());
+  return main ? main->node().getComponent<cameramovement>() : nullptr;
+}
+
+TUT* towcar::hints() const {
+  const Camera* main = Camera::main(scene());
+  return main ? main->node().getComponentInChildren<TUT>(true) : nullptr;
+}
+
+player* towcar::drivingHub() const {
+  Node* who = character.get();
+  player* hub = who ? who->getComponent<player>() : nullptr;
+  return hub && hub->cardrive && hub->car == NodeRef(&node()) ? hub : nullptr;
+}
+
+void towcar::warn(const std::string& what) {
+  scene().log().write("towcar " + node().path() + " " + what);
 }
 
 }  // namespace gy

@@ -12,6 +12,8 @@
 //   car body  `carbody`  `carbodyheight`  `carbodyadded`  `carryc`
 // At most one carry flag is set; while it is, `heightc` equals that kind's counter.
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +24,9 @@
 namespace gy {
 
 class Image;
+class cameramovement;
+class player;
+class TUT;
 
 class towcar : public Component {
   GY_COMPONENT(towcar, Component)
@@ -67,6 +72,32 @@ class towcar : public Component {
   Routine dotire();
   Routine doengine();
   Routine docarbody();
+
+ private:
+  void LoadTut();
+  void SaveTut();
+  void LoadArrowtut();
+  void SaveArrowtut();
+
+  cameramovement* rig() const;
+  TUT* hints() const;
+  // The hub of the character when that character is driving this truck, else null.
+  player* drivingHub() const;
+
+  void showRing(bool on);
+  void stopBoarding();
+  void board();
+  void parkAtStacker();
+  void enterRoller(Node& zone, std::size_t kind);
+  // Moves the stack of one kind (an index into the table in towcar.cpp) onto its roller.
+  Routine unload(std::size_t kind);
+  Node* topItem() const;
+  void turnArrow();
+  void warn(const std::string& what);
+
+  NodeRef toucher_;                   // the Player body in contact while the ring fills
+  std::vector<NodeRef> ownChildren_;  // the truck's own children at start: never unloaded
+  bool arrowWarned_ = false;          // a bad arrow step is reported once
 };
 
 }  // namespace gy
