@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "game/state/keys.hpp"
 #include "platform/prefs/sqlite_store.hpp"
@@ -55,29 +57,71 @@ void BM_StoreWriteInt(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreWriteInt);
 
-// One frame's commit: 30 keys changed, then written in one transaction.
-void BM_SqliteCommit30Keys(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("gearyard-bench-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  {
-    gy::prefs::SqliteStore store(keyTable(), dir / "save.db");
-    int frame = 0;
-    for (auto _ : state) {
-      ++frame;
-      for (KeyId id = 0; id < 30; ++id) {
-        if (keyTable().info(id).type == ValueType::Int) {
-          store.setInt(id, frame);
-        } else {
-          store.setFloat(id, static_cast<float>(frame));
-        }
-      }
-      store.commit();
+// A folder of its own for one benchmark's save, removed afterwards.
+class BenchDir {
+ public:
+  BenchDir()
+      : path_(std::filesystem::temp_directory_path() /
+              ("gearyard-bench-" + std::to_string(::getpid()) + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {}
+  BenchDir(const BenchDir&) = delete;
+  BenchDir& operator=(const BenchDir&) = delete;
+  ~BenchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::filesystem::path save() const { return path_ / "save.db"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A busy frame: 30 keys changed to the frame number.
+void changeKeys(gy::prefs::Store& store, int frame) {
+  for (KeyId id = 0; id < 30; ++id) {
+    if (keyTable().info(id).type == ValueType::Int) {
+      store.setInt(id, frame);
+    } else {
+      store.setFloat(id, static_cast<float>(frame));
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+}
+
+// One frame's commit: 30 keys changed, then written in one transaction.
+void BM_SqliteCommit30Keys(benchmark::State& state) {
+  const BenchDir dir;
+  gy::prefs::SqliteStore store(keyTable(), dir.save());
+  int frame = 0;
+  for (auto _ : state) {
+    changeKeys(store, ++frame);
+    store.commit();
+  }
 }
 BENCHMARK(BM_SqliteCommit30Keys)->Unit(benchmark::kMicrosecond);
+
+// The worst frame: 6,000 frames (100 s of play at 60 fps) of 30 changed keys each, every commit
+// timed on its own. A frame at 60 fps has 16.7 ms for everything; the counters give the slowest
+// commit and the 99th percentile in microseconds.
+void BM_SqliteWorstFrameCommit(benchmark::State& state) {
+  constexpr int kFrames = 6000;
+  std::vector<double> micros;
+  micros.reserve(kFrames * static_cast<std::size_t>(state.max_iterations));
+  for (auto _ : state) {
+    const BenchDir dir;
+    gy::prefs::SqliteStore store(keyTable(), dir.save());
+    for (int frame = 1; frame <= kFrames; ++frame) {
+      changeKeys(store, frame);
+      const auto start = std::chrono::steady_clock::now();
+      store.commit();
+      const auto end = std::chrono::steady_clock::now();
+      micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["max_us"] = micros.back();
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["median_us"] = micros[micros.size() / 2];
+}
+BENCHMARK(BM_SqliteWorstFrameCommit)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
