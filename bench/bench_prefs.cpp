@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "game/state/keys.hpp"
@@ -99,22 +100,28 @@ void BM_SqliteCommit30Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteCommit30Keys)->Unit(benchmark::kMicrosecond);
 
-// The worst frame: 6,000 frames (100 s of play at 60 fps) of 30 changed keys each, every commit
-// timed on its own. A frame at 60 fps has 16.7 ms for everything; the counters give the slowest
-// commit and the 99th percentile in microseconds.
+// The worst frame: 6,000 frames (100 s of play at 60 fps, so this takes 100 s) of 30 changed keys
+// each, every commit timed on its own. The frames are paced as the game paces them: the store's
+// log is copied back between commits, on a thread of its own, and only a game that never leaves
+// a gap between commits would make a commit do it. A frame at 60 fps has 16.7 ms for everything;
+// the counters give the slowest commit, the 99th percentile and the median in microseconds.
 void BM_SqliteWorstFrameCommit(benchmark::State& state) {
   constexpr int kFrames = 6000;
+  const auto period = std::chrono::nanoseconds(1'000'000'000 / state.range(0));
   std::vector<double> micros;
-  micros.reserve(kFrames * static_cast<std::size_t>(state.max_iterations));
+  micros.reserve(kFrames);
   for (auto _ : state) {
     const BenchDir dir;
     gy::prefs::SqliteStore store(keyTable(), dir.save());
+    auto nextFrame = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= kFrames; ++frame) {
       changeKeys(store, frame);
       const auto start = std::chrono::steady_clock::now();
       store.commit();
       const auto end = std::chrono::steady_clock::now();
       micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+      nextFrame += period;
+      std::this_thread::sleep_until(nextFrame);
     }
   }
   std::sort(micros.begin(), micros.end());
@@ -122,6 +129,10 @@ void BM_SqliteWorstFrameCommit(benchmark::State& state) {
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
   state.counters["median_us"] = micros[micros.size() / 2];
 }
-BENCHMARK(BM_SqliteWorstFrameCommit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWorstFrameCommit)
+    ->ArgName("fps")
+    ->Arg(60)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -119,4 +119,13 @@ inline std::int64_t queryInt(const Connection& db, const char* sql) {
   return sqlite3_column_int64(stmt.get(), 0);
 }
 
+// A write that changes nothing: the database's user_version set to what it is. It still writes a
+// page, so it proves that writes reach the disk, and it starts a new write-ahead log (writing and
+// syncing the log's header) when the log is empty.
+inline void rewriteUserVersion(const Connection& db) {
+  const std::string same =
+      "PRAGMA user_version = " + std::to_string(queryInt(db, "PRAGMA user_version"));
+  db.exec(same.c_str());
+}
+
 }  // namespace gy::prefs::sqlite

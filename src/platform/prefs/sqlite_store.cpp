@@ -375,9 +375,8 @@ bool checkIsFile(const fs::path& path, const fs::path& file) {
                         ", not a save file; move it out of the way or choose another save");
 }
 
-// Opens the save for the frame's commits and proves it can be written: a trial write of every
-// known key, rolled back, meets whatever a read-only file or folder, a trigger or a constraint
-// would do to the real commits.
+// Proves the save can be written: a trial write of every known key, rolled back, meets whatever a
+// read-only file or folder, a trigger or a constraint would do to the real commits.
 void checkWritable(const Connection& db, const Statement& upsert, const Store& store,
                    const fs::path& path) {
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
@@ -400,6 +399,9 @@ void checkWritable(const Connection& db, const Statement& upsert, const Store& s
       }
     }
     db.exec("ROLLBACK");
+    // And one real write, which changes nothing: it meets a full disk now rather than in the
+    // first frame, and the log's header is written and synced here, not in that frame's commit.
+    sqlite::rewriteUserVersion(db);
   } catch (const SqlFailure& e) {
     if (sqlite3_get_autocommit(db.get()) == 0)
       sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -66,8 +66,9 @@ class SqliteStore final : public Store {
   static constexpr int kFormatVersion = 1;                    // the database's user_version
   // Pages in the write-ahead log at which the background thread copies it back (about 4 MB).
   static constexpr int kCheckpointPages = 1000;
-  // Pages at which a commit copies the log back itself, should the thread fall behind: the log
-  // never grows past about four times the above, unless another program holds a read open.
+  // Pages at which a commit copies the log back itself, should the thread fall behind (a game
+  // committing with no gap between frames): the log stays near this size, unless another
+  // program holds a read open on the save.
   static constexpr int kWalPageLimit = 4 * kCheckpointPages;
   // How long a commit waits for a lock another program holds before it gives up for this frame.
   static constexpr int kBusyTimeoutMs = 100;

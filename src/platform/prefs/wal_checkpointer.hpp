@@ -6,9 +6,9 @@
 // flash; run inside a commit, that is a dropped frame. Here the frame thread only asks (request()
 // costs a mutex and a notify); the thread checkpoints on its own connection. Checkpoints are
 // passive: they never take the write lock, so the frame's commit never waits for one either.
-// Once the log is fully copied, the next commit starts it again from the top, which keeps it
-// bounded. A checkpoint that fails (a full disk) is tried again at the next request: the log
-// keeps every committed frame in the meantime.
+// Once the log is fully copied, the thread starts it again from the top (see restartLog), which
+// keeps it bounded. A checkpoint that fails (a full disk) is tried again at the next request: the
+// log keeps every committed frame in the meantime.
 
 #include <condition_variable>
 #include <filesystem>

@@ -358,7 +358,10 @@ TEST_F(StoreFaultTest, TheLogStaysBoundedOverALongSession) {
     if (frame % 500 == 0) largest = std::max(largest, fs::file_size(wal));
   }
   largest = std::max(largest, fs::file_size(wal));
-  EXPECT_LE(largest, (SqliteStore::kWalPageLimit + 1) * (pageSize + 24) + 32);
+  // Commits back to back leave the thread no gap to finish in, so here the commits themselves
+  // copy the log back at the limit; a few more frames slip in while a checkpoint of the thread
+  // is still under way. Without either, 12,000 frames would make a log of 12,000 pages.
+  EXPECT_LE(largest, 2 * SqliteStore::kWalPageLimit * (pageSize + 24));
   EXPECT_EQ(querySql(path, "SELECT value FROM prefs WHERE key = 'coins'"),
             std::to_string(3 * SqliteStore::kWalPageLimit - 1));
 }
