@@ -21,7 +21,8 @@ add_custom_target(fuzz_targets)
 # gy_fuzz_target(NAME SOURCES a.cpp DEPS libs CORPUS dir)
 # One libFuzzer program (it defines LLVMFuzzerTestOneInput), built by the fuzz_targets target,
 # and a test that runs it for GEARYARD_FUZZ_SECONDS on the seed corpus `dir` (under tests/).
-# New inputs it finds go to a working corpus in the build tree; the seeds are only read.
+# New inputs it finds go to a working corpus in the build tree (emptied first); the seeds are
+# only read.
 function(gy_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -31,6 +32,6 @@ function(gy_fuzz_target name)
   add_dependencies(fuzz_targets ${name})
   add_test(NAME fuzz.${name}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DSEEDS=${ARG_CORPUS}
-      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus -DSECONDS=${GEARYARD_FUZZ_SECONDS}
+      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}.test-corpus -DSECONDS=${GEARYARD_FUZZ_SECONDS}
       -P ${GY_ROOT}/fuzz/run_fuzz.cmake)
 endfunction()

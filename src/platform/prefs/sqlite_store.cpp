@@ -352,8 +352,9 @@ fs::path resolveSave(const fs::path& path) {
     if (!present(file)) break;
   }
   if (!fs::is_symlink(fs::symlink_status(file))) {
-    throwFault(path, "is a symlink to " + quoted(file) + ", which does not exist",
-               "is the drive it points to there?");
+    throw StoreFaultError("the save " + quoted(path) + " is a symlink to " + quoted(file) +
+                          ", which does not exist (is the drive it is on there?); it was left as "
+                          "it is");
   }
   throwFault(path, "cannot be followed", "too many symlinks");
 }
@@ -375,6 +376,18 @@ bool checkIsFile(const fs::path& path, const fs::path& file) {
                         ", not a save file; move it out of the way or choose another save");
 }
 
+// Binds key `id` and its value in `store` to the upsert statement.
+void bindUpsert(const Statement& upsert, const Store& store, KeyId id) {
+  const KeyInfo& info = store.keys().info(id);
+  sqlite3_stmt* stmt = upsert.get();
+  sqlite3_bind_text(stmt, 1, info.name.data(), static_cast<int>(info.name.size()), SQLITE_STATIC);
+  if (info.type == ValueType::Int) {
+    sqlite3_bind_int(stmt, 2, store.getInt(id));
+  } else {
+    sqlite3_bind_double(stmt, 2, static_cast<double>(store.getFloat(id)));
+  }
+}
+
 // Proves the save can be written: a trial write of every known key, rolled back, meets whatever a
 // read-only file or folder, a trigger or a constraint would do to the real commits.
 void checkWritable(const Connection& db, const Statement& upsert, const Store& store,
@@ -385,15 +398,7 @@ void checkWritable(const Connection& db, const Statement& upsert, const Store& s
   try {
     db.exec("BEGIN IMMEDIATE");
     for (KeyId id = 0; id < store.keys().size(); ++id) {
-      const KeyInfo& info = store.keys().info(id);
-      sqlite3_stmt* stmt = upsert.get();
-      sqlite3_bind_text(stmt, 1, info.name.data(), static_cast<int>(info.name.size()),
-                        SQLITE_STATIC);
-      if (info.type == ValueType::Int) {
-        sqlite3_bind_int(stmt, 2, store.getInt(id));
-      } else {
-        sqlite3_bind_double(stmt, 2, static_cast<double>(store.getFloat(id)));
-      }
+      bindUpsert(upsert, store, id);
       if (upsert.run() != SQLITE_DONE) {
         throw SqlFailure(sqlite3_extended_errcode(db.get()), sqlite3_errmsg(db.get()));
       }
@@ -409,7 +414,16 @@ void checkWritable(const Connection& db, const Statement& upsert, const Store& s
   }
 }
 
-int onWalCommit(void* checkpointer, sqlite3* db, const char* /*name*/, int pages);
+// After each commit, with the number of pages now in the log: ask for a checkpoint once there
+// are enough, and copy the log back right here only if the thread has fallen far behind.
+int onWalCommit(void* checkpointer, sqlite3* db, const char* /*name*/, int pages) {
+  if (pages >= SqliteStore::kWalPageLimit) {
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (pages >= SqliteStore::kCheckpointPages) {
+    static_cast<WalCheckpointer*>(checkpointer)->request();
+  }
+  return SQLITE_OK;
+}
 
 }  // namespace
 
@@ -426,21 +440,6 @@ struct SqliteStore::Impl {
   Statement end;
   Statement rollback;
 };
-
-namespace {
-
-// After each commit, with the number of pages now in the log: ask for a checkpoint once there
-// are enough, and copy the log back right here only if the thread has fallen far behind.
-int onWalCommit(void* checkpointer, sqlite3* db, const char* /*name*/, int pages) {
-  if (pages >= SqliteStore::kWalPageLimit) {
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  } else if (pages >= SqliteStore::kCheckpointPages) {
-    static_cast<WalCheckpointer*>(checkpointer)->request();
-  }
-  return SQLITE_OK;
-}
-
-}  // namespace
 
 SqliteStore::SqliteStore(const KeyTable& keys, const std::filesystem::path& where) : Store(keys) {
   // Always absolute: SQLite would read a relative name starting with "file:" as a URI.
@@ -554,19 +553,9 @@ SqliteStore::~SqliteStore() {
 void SqliteStore::commit() {
   if (pendingKeys().empty()) return;
   Impl& s = *impl_;
-  sqlite3_stmt* upsert = s.upsert.get();
-
   int rc = s.begin.run();
   for (std::size_t i = 0; rc == SQLITE_DONE && i < pendingKeys().size(); ++i) {
-    const KeyId id = pendingKeys()[i];
-    const KeyInfo& info = keys().info(id);
-    sqlite3_bind_text(upsert, 1, info.name.data(), static_cast<int>(info.name.size()),
-                      SQLITE_STATIC);
-    if (info.type == ValueType::Int) {
-      sqlite3_bind_int(upsert, 2, getInt(id));
-    } else {
-      sqlite3_bind_double(upsert, 2, static_cast<double>(getFloat(id)));
-    }
+    bindUpsert(s.upsert, *this, pendingKeys()[i]);
     rc = s.upsert.run();
   }
   if (rc == SQLITE_DONE) rc = s.end.run();

@@ -64,7 +64,9 @@ class StoreFaultTest : public ::testing::Test {
   // Opening the save at `path` must throw StoreFaultError naming it (and `detail`, if given),
   // and leave the path exactly as it was, with nothing set aside beside it.
   void expectRefused(const fs::path& path, const std::string& detail = "") const {
-    const bool isFile = fs::is_regular_file(fs::symlink_status(path));
+    // (A file the test cannot read either is checked by its caller, once readable again.)
+    const bool isFile =
+        fs::is_regular_file(fs::symlink_status(path)) && ::access(path.c_str(), R_OK) == 0;
     const std::string before = isFile ? readFile(path) : "";
     ::testing::internal::CaptureStderr();
     try {
