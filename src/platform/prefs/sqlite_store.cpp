@@ -112,9 +112,23 @@ bool isDamage(const SqlFailure& e) {
                         "; it was left as it is");
 }
 
+// The same for a failed SQLite call, with a hint at the usual cause.
 [[noreturn]] void throwFault(const fs::path& path, const std::string& what, const SqlFailure& e) {
-  const bool disk = e.primary() == SQLITE_IOERR || e.primary() == SQLITE_FULL;
-  throwFault(path, what, std::string(e.what()) + (disk ? " (is the disk full or failing?)" : ""));
+  std::string why = e.what();
+  switch (e.primary()) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      why += " (is the disk full or failing?)";
+      break;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      why += " (may this account write to the save and its folder?)";
+      break;
+    default:
+      break;
+  }
+  throwFault(path, what, why);
 }
 
 // What reading a save found.
