@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine if needed, builds the sanitizer test build and the optimised build the
-# game plays on (g++ warns differently when it optimises), and runs every test.
+# game plays on (g++ warns differently when it optimises), and runs every test, then a short run
+# of every fuzz target (built with clang in build/fuzz; GEARYARD_FUZZ_SECONDS each, default 5).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/test"
 "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DGEARYARD_SANITIZE=ON
 "$root/scripts/setup.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DGEARYARD_TESTS=OFF
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+fuzz="$root/build/fuzz"
+cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DGEARYARD_FUZZ=ON -DGEARYARD_TESTS=OFF -DGEARYARD_BENCH=OFF \
+  -DGEARYARD_FUZZ_SECONDS="${GEARYARD_FUZZ_SECONDS:-5}"
+cmake --build "$fuzz" --target fuzz_targets -j "$(nproc)"
+ctest --test-dir "$fuzz" --output-on-failure -j "$(nproc)"

@@ -90,13 +90,16 @@ std::optional<Args> parse(int argc, char** argv) {
 // while on the chosen store, and says so.
 int play(const Args& a) {
   std::unique_ptr<gy::prefs::Store> store;
+  gy::prefs::SqliteStore* save = nullptr;  // the store, when it is a save file
   std::string where;
   if (a.fresh) {
     store = std::make_unique<gy::prefs::MemoryStore>(gy::keyTable());
     where = "a fresh temporary store";
   } else {
     const std::filesystem::path path = a.save ? *a.save : gy::prefs::defaultSavePath();
-    store = std::make_unique<gy::prefs::SqliteStore>(gy::keyTable(), path);
+    auto file = std::make_unique<gy::prefs::SqliteStore>(gy::keyTable(), path);
+    save = file.get();
+    store = std::move(file);
     where = "the save " + path.string();
   }
   const std::filesystem::path sceneFile = a.scene ? *a.scene : gy::defaultSceneFile();
@@ -109,6 +112,18 @@ int play(const Args& a) {
             << " headless for " << a.seconds << " s of game time (" << scene->nodeCount()
             << " nodes) on " << where << ".\n"
             << "gearyard: try the scenario runner: gearyard scenario SCRIPT.json (see README)\n";
+  // A save that stopped being written during play ends the run in an error, even if it
+  // recovered: the player was told once, when it started; the exit code says it again.
+  if (save != nullptr) {
+    save->commit();
+    if (save->commitsFailed()) {
+      std::cerr << "gearyard: the save " << save->path() << " could not be written during play; "
+                << (save->pendingWrites() == 0 ? "everything was written in the end"
+                                               : "the last changes are not saved")
+                << "\n";
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -1,13 +1,12 @@
 #include "platform/prefs/sqlite_store.hpp"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -17,6 +16,10 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/prefs/save_lock.hpp"
+#include "platform/prefs/sqlite_db.hpp"
+#include "platform/prefs/wal_checkpointer.hpp"
 
 namespace gy::prefs {
 
@@ -58,108 +61,10 @@ std::string quoted(const fs::path& path) {
   return out;
 }
 
-// An SQLite call that failed: the result code and SQLite's message.
-class SqlFailure : public std::runtime_error {
- public:
-  SqlFailure(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
-  int primary() const { return code_ & 0xff; }
-
- private:
-  int code_;
-};
-
-class Connection {
- public:
-  Connection() = default;
-  Connection(const fs::path& path, int flags) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (db_ != nullptr) sqlite3_extended_result_codes(db_, 1);
-    if (rc != SQLITE_OK) {
-      // SQLite hands out a handle even when opening fails; it must still be closed.
-      const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-      sqlite3_close(std::exchange(db_, nullptr));
-      throw SqlFailure(rc, message);
-    }
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
-  Connection& operator=(Connection&& other) noexcept {
-    std::swap(db_, other.db_);
-    return *this;
-  }
-  ~Connection() {
-    if (db_ != nullptr) sqlite3_close(db_);
-  }
-
-  sqlite3* get() const { return db_; }
-
-  // Closes now and reports failure (statements must be finalized first).
-  void close() {
-    if (db_ == nullptr) return;
-    const int rc = sqlite3_close(db_);
-    if (rc != SQLITE_OK) throw SqlFailure(rc, sqlite3_errmsg(db_));
-    db_ = nullptr;
-  }
-
-  void exec(const char* sql) const {
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-      const std::string message = error != nullptr ? error : sqlite3_errstr(rc);
-      sqlite3_free(error);
-      throw SqlFailure(rc, message);
-    }
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-class Statement {
- public:
-  Statement() = default;
-  Statement(const Connection& db, const char* sql) {
-    const int rc =
-        sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-    if (rc != SQLITE_OK) throw SqlFailure(rc, sqlite3_errmsg(db.get()));
-  }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
-  Statement& operator=(Statement&& other) noexcept {
-    std::swap(stmt_, other.stmt_);
-    return *this;
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-
-  sqlite3_stmt* get() const { return stmt_; }
-
-  // Steps once; true for a row, false when done. Throws on error.
-  bool step() const {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw SqlFailure(rc, sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-  }
-
-  // Runs a statement that returns no rows and makes it ready to run again. Returns the result
-  // code instead of throwing: the per-frame commit handles its own failures.
-  int run() const {
-    const int rc = sqlite3_step(stmt_);
-    sqlite3_reset(stmt_);
-    return rc;
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-std::int64_t queryInt(const Connection& db, const char* sql) {
-  const Statement stmt(db, sql);
-  if (!stmt.step()) throw SqlFailure(SQLITE_ERROR, std::string("no result from ") + sql);
-  return sqlite3_column_int64(stmt.get(), 0);
-}
+using sqlite::Connection;
+using sqlite::queryInt;
+using sqlite::Statement;
+using SqlFailure = sqlite::Failure;
 
 const char* storageTypeName(int type) {
   switch (type) {
@@ -182,18 +87,72 @@ struct LoadedValue {
   float floatValue = 0.0f;
 };
 
+// Whether SQLite failed because of what is in the file (damage) rather than because the machine
+// would not let it read (a fault). Damage sets the file aside; a fault leaves it where it is, so
+// when unsure it is a fault.
+bool isDamage(const SqlFailure& e) {
+  switch (e.primary()) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_ERROR:  // a schema or a statement in the file that does not compile
+    case SQLITE_FORMAT:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+    case SQLITE_TOOBIG:
+    case SQLITE_SCHEMA:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void throwFault(const fs::path& path, const std::string& what,
+                             const std::string& why) {
+  throw StoreFaultError("the save " + quoted(path) + " " + what + ": " + why +
+                        "; it was left as it is");
+}
+
+// The same for a failed SQLite call, with a hint at the usual cause.
+[[noreturn]] void throwFault(const fs::path& path, const std::string& what, const SqlFailure& e) {
+  std::string why = e.what();
+  switch (e.primary()) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      why += " (is the disk full or failing?)";
+      break;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      why += " (may this account write to the save and its folder?)";
+      break;
+    default:
+      break;
+  }
+  throwFault(path, what, why);
+}
+
+// What reading a save found.
+struct Verdict {
+  enum class Kind : std::uint8_t { Usable, Damaged, HotJournal };
+  Kind kind = Kind::Usable;
+  std::string reason;  // why the file is damaged
+};
+
+Verdict damaged(std::string reason) {
+  return {Verdict::Kind::Damaged, std::move(reason)};
+}
+
 // Reads a save without changing anything on disk (a read-only connection neither rolls back a
-// journal nor checkpoints a WAL, which matters when the file is someone else's). Returns the
-// reason the file cannot be used as our save, or nullopt with `out` holding its values. Throws
-// std::runtime_error when the file is merely busy in another program: that is no reason to set
-// it aside.
-std::optional<std::string> inspect(const fs::path& path, const KeyTable& keys,
-                                   std::vector<LoadedValue>& out) {
+// journal nor checkpoints a WAL, which matters when the file is someone else's). Returns whether
+// the file is usable as our save, with `out` holding its values, damaged (and why), or left with
+// an unfinished rollback journal. Throws StoreFaultError when the machine would not let it be
+// read, busy in another program included: none of those is a reason to set it aside.
+Verdict inspect(const fs::path& path, const KeyTable& keys, std::vector<LoadedValue>& out) {
   Connection db;
   try {
     db = Connection(path, SQLITE_OPEN_READONLY);
   } catch (const SqlFailure& e) {
-    return std::string("cannot be opened: ") + e.what();
+    throwFault(path, "cannot be opened", e);
   }
   sqlite3_busy_timeout(db.get(), 2000);
   try {
@@ -202,18 +161,27 @@ std::optional<std::string> inspect(const fs::path& path, const KeyTable& keys,
       char hex[16];
       std::snprintf(hex, sizeof hex, "0x%08llx",
                     static_cast<unsigned long long>(static_cast<std::uint32_t>(appId)));
-      return std::string("not a save of this game: application id ") + hex;
+      return damaged(std::string("not a save of this game: application id ") + hex);
     }
     const std::int64_t version = queryInt(db, "PRAGMA user_version");
     if (version != SqliteStore::kFormatVersion) {
-      return "unknown save format version " + std::to_string(version);
+      return damaged("unknown save format version " + std::to_string(version));
     }
     {
-      const Statement check(db, "PRAGMA quick_check");
+      // The full check: the quick one does not look at the order of the keys, and a key out of
+      // order is one a lookup cannot find (its first write would then add a second row).
+      const Statement check(db, "PRAGMA integrity_check(1)");
       if (check.step()) {
         const auto* text = sqlite3_column_text(check.get(), 0);
         const std::string result = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        if (result != "ok") return "damaged database: " + result;
+        if (result != "ok") {
+          // A page the check could not read for a reason of the machine is no proof of damage.
+          if (const std::size_t at = result.find("error code="); at != std::string::npos) {
+            const int code = std::atoi(result.c_str() + at + 11);
+            if (!isDamage(SqlFailure(code, result))) throw SqlFailure(code, result);
+          }
+          return damaged("damaged database: " + result);
+        }
       }
     }
     {
@@ -230,15 +198,16 @@ std::optional<std::string> inspect(const fs::path& path, const KeyTable& keys,
                                 (count == 1 && name == "value" && type.empty() && !primaryKey));
         ++count;
       }
-      if (count == 0) return std::string("no prefs table");
-      if (count != 2 || !layoutOk) return std::string("the prefs table has an unexpected layout");
+      if (count == 0) return damaged("no prefs table");
+      if (count != 2 || !layoutOk) return damaged("the prefs table has an unexpected layout");
     }
     try {
       // The commit statement must compile against this table (a primary key on `key`, a table
       // rather than a view). Preparing it writes nothing.
       const Statement upsert(db, kUpsert);
     } catch (const SqlFailure& e) {
-      return std::string("the prefs table has an unexpected layout: ") + e.what();
+      if (!isDamage(e)) throw;
+      return damaged(std::string("the prefs table has an unexpected layout: ") + e.what());
     }
 
     const Statement rows(db, kSelectAll);
@@ -255,13 +224,13 @@ std::optional<std::string> inspect(const fs::path& path, const KeyTable& keys,
       LoadedValue value{*id};
       if (keys.info(*id).type == ValueType::Int) {
         if (stored != SQLITE_INTEGER) {
-          return "key \"" + std::string(name) + "\" holds " + storageTypeName(stored) +
-                 " instead of an integer";
+          return damaged("key \"" + std::string(name) + "\" holds " + storageTypeName(stored) +
+                         " instead of an integer");
         }
         const std::int64_t v = sqlite3_column_int64(row, 1);
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-          return "key \"" + std::string(name) + "\" holds " + std::to_string(v) +
-                 ", out of range for an integer";
+          return damaged("key \"" + std::string(name) + "\" holds " + std::to_string(v) +
+                         ", out of range for an integer");
         }
         value.intValue = static_cast<int>(v);
       } else {
@@ -270,21 +239,50 @@ std::optional<std::string> inspect(const fs::path& path, const KeyTable& keys,
         } else if (stored == SQLITE_NULL) {
           value.floatValue = std::numeric_limits<float>::quiet_NaN();
         } else {
-          return "key \"" + std::string(name) + "\" holds " + storageTypeName(stored) +
-                 " instead of a number";
+          return damaged("key \"" + std::string(name) + "\" holds " + storageTypeName(stored) +
+                         " instead of a number");
         }
       }
       out.push_back(value);
     }
   } catch (const SqlFailure& e) {
+    if (e.code() == SQLITE_READONLY_ROLLBACK) return {Verdict::Kind::HotJournal, {}};
     if (e.primary() == SQLITE_BUSY || e.primary() == SQLITE_LOCKED) {
-      throw std::runtime_error("the save " + quoted(path) +
-                               " is locked by another program: " + e.what());
+      throwFault(path, "is locked by another program", e);
     }
-    if (e.primary() == SQLITE_NOTADB) return std::string("not an SQLite database");
-    return std::string("cannot be read: ") + e.what();
+    if (e.primary() == SQLITE_NOTADB) return damaged("not an SQLite database");
+    if (isDamage(e)) return damaged(std::string("damaged database: ") + e.what());
+    throwFault(path, "cannot be read", e);
   }
-  return std::nullopt;
+  return {};
+}
+
+// Whether the header of the file names it a save of ours (read directly: with a rollback journal
+// pending, SQLite will not read it without rolling back first).
+bool headerIsOurs(const fs::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  unsigned char header[100] = {};
+  const std::size_t got = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  if (got != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+  const std::uint32_t appId = (std::uint32_t{header[68]} << 24) |
+                              (std::uint32_t{header[69]} << 16) | (std::uint32_t{header[70]} << 8) |
+                              std::uint32_t{header[71]};
+  return appId == static_cast<std::uint32_t>(SqliteStore::kApplicationId);
+}
+
+// Finishes what a game or tool interrupted mid-transaction: the first read of a read-write
+// connection rolls the journal back, leaving the save at its last committed state.
+void rollBackJournal(const fs::path& path) {
+  try {
+    Connection db(path, SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(db.get(), 2000);
+    queryInt(db, "PRAGMA application_id");
+    db.close();
+  } catch (const SqlFailure& e) {
+    throwFault(path, "has an unfinished journal that cannot be rolled back", e);
+  }
 }
 
 std::string utcStamp() {
@@ -300,8 +298,8 @@ void moveFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
   if (ec) {
-    throw std::runtime_error("cannot move the unusable save " + quoted(from) + " to " + quoted(to) +
-                             ": " + ec.message());
+    throw StoreFaultError("cannot move the unusable save " + quoted(from) + " to " + quoted(to) +
+                          ": " + ec.message());
   }
 }
 
@@ -344,58 +342,112 @@ void createEmptySave(const fs::path& path) {
     db.exec(schema.c_str());
     db.close();
   } catch (const SqlFailure& e) {
-    throw std::runtime_error("cannot create the save " + quoted(temp) + ": " + e.what());
+    throw StoreFaultError("cannot create the save " + quoted(temp) + ": " + e.what());
   }
   fs::rename(temp, path, ec);
   if (ec) {
-    throw std::runtime_error("cannot move the new save " + quoted(temp) + " to " + quoted(path) +
-                             ": " + ec.message());
+    throw StoreFaultError("cannot move the new save " + quoted(temp) + " to " + quoted(path) +
+                          ": " + ec.message());
   }
 }
 
-// An exclusive advisory lock on "<save>.lock", held as long as the object lives. flock locks
-// belong to the open file description, so a second store on the same save conflicts whether it
-// is in another process or this one. The lock file itself is never removed: removing it would
-// let two games lock two different files of the same name.
-class LockFile {
- public:
-  LockFile(const fs::path& lockPath, const fs::path& savePath) {
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-      throw std::runtime_error("cannot create the lock file " + quoted(lockPath) + " of the save " +
-                               quoted(savePath) + ": " + std::strerror(errno));
-    }
-    int rc;
-    do {
-      rc = ::flock(fd_, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      const int error = errno;
-      ::close(fd_);
-      if (error == EWOULDBLOCK) {
-        throw StoreInUseError("the save " + quoted(savePath) +
-                              " is in use by another running game; close that game first");
-      }
-      throw std::runtime_error("cannot lock the save " + quoted(savePath) + " (" +
-                               quoted(lockPath) + "): " + std::strerror(error));
-    }
+// The file a save path names: a symlink is followed to what it points to, so that the save is
+// read, locked, set aside and replaced where it really is. Only the last component is resolved
+// (the folders are taken as they are). Throws StoreFaultError for a symlink to nothing.
+fs::path resolveSave(const fs::path& path) {
+  fs::path file = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (!fs::is_symlink(status)) return file;
+    fs::path target = fs::read_symlink(file, ec);
+    if (ec) throwFault(path, "cannot be followed", ec.message());
+    file = target.is_absolute() ? target : file.parent_path() / target;
+    if (!present(file)) break;
   }
-  LockFile(const LockFile&) = delete;
-  LockFile& operator=(const LockFile&) = delete;
-  ~LockFile() { ::close(fd_); }
+  if (!fs::is_symlink(fs::symlink_status(file))) {
+    throw StoreFaultError("the save " + quoted(path) + " is a symlink to " + quoted(file) +
+                          ", which does not exist (is the drive it is on there?); it was left as "
+                          "it is");
+  }
+  throwFault(path, "cannot be followed", "too many symlinks");
+}
 
- private:
-  int fd_ = -1;
-};
+// Refuses what is at the save's path if it is not a regular file: a folder, a FIFO or a device
+// is neither opened (a FIFO would block) nor renamed. False when there is nothing there.
+bool checkIsFile(const fs::path& path, const fs::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    if (errno == ENOENT) return false;
+    throwFault(path, "cannot be read", std::strerror(errno));
+  }
+  if (S_ISREG(info.st_mode)) return true;
+  const char* what = S_ISDIR(info.st_mode)    ? "a folder"
+                     : S_ISFIFO(info.st_mode) ? "a named pipe"
+                     : S_ISSOCK(info.st_mode) ? "a socket"
+                                              : "a device";
+  throw StoreFaultError("the save " + quoted(path) + " is " + what +
+                        ", not a save file; move it out of the way or choose another save");
+}
+
+// Binds key `id` and its value in `store` to the upsert statement.
+void bindUpsert(const Statement& upsert, const Store& store, KeyId id) {
+  const KeyInfo& info = store.keys().info(id);
+  sqlite3_stmt* stmt = upsert.get();
+  sqlite3_bind_text(stmt, 1, info.name.data(), static_cast<int>(info.name.size()), SQLITE_STATIC);
+  if (info.type == ValueType::Int) {
+    sqlite3_bind_int(stmt, 2, store.getInt(id));
+  } else {
+    sqlite3_bind_double(stmt, 2, static_cast<double>(store.getFloat(id)));
+  }
+}
+
+// Proves the save can be written: a trial write of every known key, rolled back, meets whatever a
+// read-only file or folder, a trigger or a constraint would do to the real commits.
+void checkWritable(const Connection& db, const Statement& upsert, const Store& store,
+                   const fs::path& path) {
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    throwFault(path, "cannot be written", "the file is read-only");
+  }
+  try {
+    db.exec("BEGIN IMMEDIATE");
+    for (KeyId id = 0; id < store.keys().size(); ++id) {
+      bindUpsert(upsert, store, id);
+      if (upsert.run() != SQLITE_DONE) {
+        throw SqlFailure(sqlite3_extended_errcode(db.get()), sqlite3_errmsg(db.get()));
+      }
+    }
+    db.exec("ROLLBACK");
+    // And one real write, which changes nothing: it meets a full disk now rather than in the
+    // first frame, and the log's header is written and synced here, not in that frame's commit.
+    sqlite::rewriteUserVersion(db);
+  } catch (const SqlFailure& e) {
+    if (sqlite3_get_autocommit(db.get()) == 0)
+      sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throwFault(path, "cannot be written", e);
+  }
+}
+
+// After each commit, with the number of pages now in the log: ask for a checkpoint once there
+// are enough, and copy the log back right here only if the thread has fallen far behind.
+int onWalCommit(void* checkpointer, sqlite3* db, const char* /*name*/, int pages) {
+  if (pages >= SqliteStore::kWalPageLimit) {
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (pages >= SqliteStore::kCheckpointPages) {
+    static_cast<WalCheckpointer*>(checkpointer)->request();
+  }
+  return SQLITE_OK;
+}
 
 }  // namespace
 
-// Member order matters: statements are finalized before the connection closes, and the lock is
+// Member order matters: statements are finalized before the connections close, and the lock is
 // released last.
 struct SqliteStore::Impl {
-  explicit Impl(const fs::path& path) : lock(withSuffix(path, ".lock"), path) {}
+  explicit Impl(const fs::path& file) : lock(file) {}
 
-  LockFile lock;
+  SaveLock lock;
+  std::optional<WalCheckpointer> checkpointer;
   Connection db;
   Statement begin;
   Statement upsert;
@@ -411,38 +463,54 @@ SqliteStore::SqliteStore(const KeyTable& keys, const std::filesystem::path& wher
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
-      throw std::runtime_error("cannot create the folder " + quoted(path.parent_path()) +
-                               " for the save: " + ec.message());
+      throw StoreFaultError("cannot create the folder " + quoted(path.parent_path()) +
+                            " for the save: " + ec.message());
     }
   }
-  impl_ = std::make_unique<Impl>(path);
+  const fs::path file = resolveSave(path);
+  impl_ = std::make_unique<Impl>(file);
+  Impl& s = *impl_;
 
-  const bool exists = present(path);
+  const bool exists = checkIsFile(path, file);
   bool sidecars = false;
   for (std::string_view sidecar : kSidecars)
-    sidecars = sidecars || present(withSuffix(path, sidecar));
+    sidecars = sidecars || present(withSuffix(file, sidecar));
 
   std::vector<LoadedValue> loaded;
-  std::optional<std::string> problem;
+  Verdict verdict;
   if (exists) {
-    problem = inspect(path, keys, loaded);
+    s.lock.holdFile();
+    verdict = inspect(file, keys, loaded);
+    if (verdict.kind == Verdict::Kind::HotJournal) {
+      if (headerIsOurs(file)) {
+        rollBackJournal(file);
+        loaded.clear();
+        verdict = inspect(file, keys, loaded);
+      }
+      if (verdict.kind == Verdict::Kind::HotJournal) {
+        verdict = damaged("not a save of this game, with an unfinished journal");
+      }
+    }
   } else if (sidecars) {
     // A journal without its database could be replayed into the new one; keep it out of the way.
-    problem = "journal files without their save";
+    verdict = damaged("journal files without their save");
   }
 
-  if (problem) {
+  if (verdict.kind == Verdict::Kind::Damaged) {
     loaded.clear();
     report_.outcome = OpenReport::Outcome::SetAside;
-    report_.reason = *problem;
-    report_.setAsidePath = setAside(path);
-    std::cerr << "gearyard: the save " << quoted(path) << " cannot be used (" << *problem
+    report_.reason = verdict.reason;
+    s.lock.releaseFile();
+    report_.setAsidePath = setAside(file);
+    std::cerr << "gearyard: the save " << quoted(path) << " cannot be used (" << verdict.reason
               << "); it was moved to " << quoted(report_.setAsidePath)
               << " and the game starts from defaults\n";
-    createEmptySave(path);
+    createEmptySave(file);
+    s.lock.holdFile();
   } else if (!exists) {
     report_.outcome = OpenReport::Outcome::OpenedFresh;
-    createEmptySave(path);
+    createEmptySave(file);
+    s.lock.holdFile();
   } else {
     report_.outcome = OpenReport::Outcome::OpenedExisting;
   }
@@ -456,8 +524,10 @@ SqliteStore::SqliteStore(const KeyTable& keys, const std::filesystem::path& wher
   }
 
   try {
-    Impl& s = *impl_;
-    s.db = Connection(path, SQLITE_OPEN_READWRITE);
+    s.db = Connection(file, SQLITE_OPEN_READWRITE);
+    // Waits out a brief lock of another program (a backup tool reading the save) rather than
+    // failing the frame's commit at once.
+    sqlite3_busy_timeout(s.db.get(), kBusyTimeoutMs);
     s.db.exec("PRAGMA journal_mode=WAL");
     // WAL with synchronous=NORMAL: a commit is in the operating system's hands when COMMIT
     // returns, so a killed or crashed game loses nothing it committed, and the file is always
@@ -466,13 +536,24 @@ SqliteStore::SqliteStore(const KeyTable& keys, const std::filesystem::path& wher
     // write barrier 60 times a second for that rare case; losing a few seconds of progress on
     // power loss is the better trade for a phone game.
     s.db.exec("PRAGMA synchronous=NORMAL");
+    // Checkpoints run on the checkpointer's thread, never in a commit (see onWalCommit). After a
+    // checkpoint the log is reused from the top and cut back to this size.
+    s.db.exec("PRAGMA wal_autocheckpoint=0");
+    s.db.exec("PRAGMA journal_size_limit=4194304");
     s.begin = Statement(s.db, "BEGIN");
     s.upsert = Statement(s.db, kUpsert);
     s.end = Statement(s.db, "COMMIT");
     s.rollback = Statement(s.db, "ROLLBACK");
   } catch (const SqlFailure& e) {
-    throw std::runtime_error("cannot open the save " + quoted(path) + " for writing: " + e.what());
+    throwFault(path, "cannot be opened for writing", e);
   }
+  checkWritable(s.db, s.upsert, *this, path);
+  try {
+    s.checkpointer.emplace(file);
+  } catch (const SqlFailure& e) {
+    throwFault(path, "cannot be opened for writing", e);
+  }
+  sqlite3_wal_hook(s.db.get(), onWalCommit, &*s.checkpointer);
 }
 
 SqliteStore::~SqliteStore() {
@@ -486,19 +567,9 @@ SqliteStore::~SqliteStore() {
 void SqliteStore::commit() {
   if (pendingKeys().empty()) return;
   Impl& s = *impl_;
-  sqlite3_stmt* upsert = s.upsert.get();
-
   int rc = s.begin.run();
   for (std::size_t i = 0; rc == SQLITE_DONE && i < pendingKeys().size(); ++i) {
-    const KeyId id = pendingKeys()[i];
-    const KeyInfo& info = keys().info(id);
-    sqlite3_bind_text(upsert, 1, info.name.data(), static_cast<int>(info.name.size()),
-                      SQLITE_STATIC);
-    if (info.type == ValueType::Int) {
-      sqlite3_bind_int(upsert, 2, getInt(id));
-    } else {
-      sqlite3_bind_double(upsert, 2, static_cast<double>(getFloat(id)));
-    }
+    bindUpsert(s.upsert, *this, pendingKeys()[i]);
     rc = s.upsert.run();
   }
   if (rc == SQLITE_DONE) rc = s.end.run();
@@ -511,6 +582,7 @@ void SqliteStore::commit() {
                 << "); will try again every frame\n";
     }
     commitFailing_ = true;
+    commitsFailed_ = true;
     return;
   }
   commitFailing_ = false;

@@ -172,12 +172,6 @@ TEST_F(SqliteStoreTest, UnusableFilesAreSetAsideAndTheGameStartsFromDefaults) {
          fs::resize_file(p, 4096);
        },
        ""},
-      {"a folder",
-       [](const fs::path& p) {
-         fs::create_directories(p / "inner");
-         writeFile(p / "inner" / "note", "keep me");
-       },
-       "cannot"},
   };
 
   for (const Case& c : cases) {
@@ -186,8 +180,7 @@ TEST_F(SqliteStoreTest, UnusableFilesAreSetAsideAndTheGameStartsFromDefaults) {
     fs::create_directories(path.parent_path());
     c.make(path);
     const fs::path wal = path.string() + "-wal";
-    const bool isFile = fs::is_regular_file(path);
-    const std::string before = isFile ? readFile(path) : "";
+    const std::string before = readFile(path);
     const std::string walBefore = fs::exists(wal) ? readFile(wal) : "";
 
     ::testing::internal::CaptureStderr();
@@ -204,11 +197,7 @@ TEST_F(SqliteStoreTest, UnusableFilesAreSetAsideAndTheGameStartsFromDefaults) {
     for (const std::string& needle : {path.string(), aside.string(), report.reason}) {
       EXPECT_TRUE(contains(err, needle)) << "stderr lacks " << needle << ": " << err;
     }
-    if (isFile) {
-      EXPECT_EQ(readFile(aside), before);
-    } else {
-      EXPECT_EQ(readFile(aside / "inner" / "note"), "keep me");
-    }
+    EXPECT_EQ(readFile(aside), before);
     if (!walBefore.empty()) {
       EXPECT_EQ(readFile(aside.string() + "-wal"), walBefore);
     }
