@@ -45,9 +45,9 @@ struct PartKind {
   CarrierSlot<factoryworker> hand;
   bool turnsLoaded;  // a loaded part takes `loadedEuler` as its local rotation
   glm::vec3 loadedEuler;
-  float wait;             // seconds between two loaded parts
+  float wait;              // seconds between two loaded parts
   bool dropsTruckCapsule;  // a part loaded onto the truck loses its capsule collider
-  int arrowFrom;          // the guide arrow's step when loading starts
+  int arrowFrom;           // the guide arrow's step when loading starts
 };
 
 namespace {
@@ -264,12 +264,11 @@ void partgenerator::update() {
 void partgenerator::produce() {
   std::vector<NodeRef>& models = templates();
   // A level beyond the array (or below 0) takes the nearest model there is.
-  const Node* model =
-      models.empty()
-          ? nullptr
-          : models[static_cast<std::size_t>(
-                       std::clamp(whichtogenerate, 0, static_cast<int>(models.size()) - 1))]
-                .get();
+  const Node* model = models.empty()
+                          ? nullptr
+                          : models[static_cast<std::size_t>(std::clamp(
+                                       whichtogenerate, 0, static_cast<int>(models.size()) - 1))]
+                                .get();
   if (!model) {
     if (!warnedEmpty_)
       scene().log().write(node().path() + ": no part template to clone, producing nothing");

@@ -34,19 +34,19 @@ class partgenerator : public Component {
 
  public:
   LevelLoader levelLoader;
-  Ref<Image> fill;           // the production bar, 0 to 1
-  int whichtogenerate = 0;   // template index of the next part
-  NodeRef fplace, stplace;   // where the first part goes; base of the later ones
-  int generatedsofar = 0;    // parts on the stack
-  glm::vec3 height{0.0f};    // world offset between two stacked parts
-  int numheight = 0;         // stack slot counter
-  glm::vec3 rot{0.0f};       // Euler degrees of the parts produced
-  glm::quat q{1, 0, 0, 0};   // made from rot at start
-  NodeRef towcar;            // the tow truck last seen in the zone
-  NodeRef worker;            // the factory worker last seen in the zone
-  bool one = false;          // a loading routine runs
-  bool stop = false;         // production halted
-  bool enter = false;        // a worker's loading started and no worker has left since
+  Ref<Image> fill;          // the production bar, 0 to 1
+  int whichtogenerate = 0;  // template index of the next part
+  NodeRef fplace, stplace;  // where the first part goes; base of the later ones
+  int generatedsofar = 0;   // parts on the stack
+  glm::vec3 height{0.0f};   // world offset between two stacked parts
+  int numheight = 0;        // stack slot counter
+  glm::vec3 rot{0.0f};      // Euler degrees of the parts produced
+  glm::quat q{1, 0, 0, 0};  // made from rot at start
+  NodeRef towcar;           // the tow truck last seen in the zone
+  NodeRef worker;           // the factory worker last seen in the zone
+  bool one = false;         // a loading routine runs
+  bool stop = false;        // production halted
+  bool enter = false;       // a worker's loading started and no worker has left since
 
   // Refreshes the capacity and the material level and picks the template to produce.
   void whichchassis();
@@ -151,7 +151,7 @@ class carbodygenerator : public partgenerator {
   std::vector<NodeRef> allcar;
   Ref<Animator> animator;
   Ref<gy::carbodyroller> carbodyroller;
-  glm::vec3 rot1{0.0f};     // Euler degrees of every part of a stack but the first
+  glm::vec3 rot1{0.0f};  // Euler degrees of every part of a stack but the first
   glm::quat q1{1, 0, 0, 0};
   bool formula = false;
   bool heavy = false;
