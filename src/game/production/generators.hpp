@@ -10,6 +10,10 @@
 //
 // Throttling by the roller's stock: above the kind's halt limit (chassis 11, tires 17, engines
 // 11, car bodies 7) a full bar produces nothing; above 17 the bar stays at 0.
+//
+// A template index beyond the models there are (a car-body level above the array, a level below
+// 0) takes the nearest model; a station without models produces nothing and says so once in the
+// scene's log.
 
 #include <vector>
 
@@ -76,6 +80,7 @@ class partgenerator : public Component {
   virtual Ref<Animator>* animatorField() { return nullptr; }
   // The material level that picks the model, refreshed from the store.
   virtual int refreshLevel();
+  // The world rotation of every part of a stack but the first.
   virtual glm::quat laterRotation() const { return q; }
 
  private:
