@@ -18,7 +18,9 @@ struct Outcome {
 };
 
 Outcome runScript(const std::string& text, ScenarioOptions options = {}) {
-  const std::filesystem::path file = testing::TempDir() + "script.json";
+  // One file per test: the tests of this program run in parallel processes.
+  const std::filesystem::path file =
+      testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
   std::ofstream(file) << text;
   options.script = file;
   options.scene = std::string(GEARYARD_SOURCE_DIR) + "/tests/game/player/data/yard.json";

@@ -52,10 +52,13 @@ std::string markers(std::size_t n) {
 struct Limits : testing::Test {
   std::unique_ptr<Scene> scene;
 
-  // Loads `text` from a file named bad.json into a new scene; returns the error, or "" when it
+  // Loads `text` from a file into a new scene; returns the error, or "" when it
   // loaded.
   std::string load(const std::string& text) {
-    const std::string path = testing::TempDir() + "bad.json";
+    // One file per test: the tests of this program run in parallel processes.
+    const std::string path = testing::TempDir() +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".json";
     std::ofstream(path) << text;
     scene = std::make_unique<Scene>();
     registerProbeTypes(scene->types());
