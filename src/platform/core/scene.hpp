@@ -138,7 +138,8 @@ class Scene {
   void enabled(Component& c);
   void deactivated(Component& c);
   void runStarts();
-  void retire(Node& node);
+  // Tells the components of a destroyed subtree they go, and appends its nodes to `dead`.
+  void retire(Node& root, std::vector<Node*>& dead);
   void recycleRetired();
 
   struct ServiceEntry {
