@@ -1,7 +1,11 @@
-// The frame loop's own cost: updates of many small components and resumes of many routines.
+// The frame loop's own cost: updates of many small components, resumes of many routines, and the
+// recycling of many nodes destroyed in one frame.
 // Figures are per call (items processed), so they compare directly with the per-call budgets.
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "platform/core/scene.hpp"
 
@@ -63,5 +67,38 @@ void RoutineResumes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(RoutineResumes);
+
+// state.range(0) nodes with a component each, destroyed in one frame: as roots of the scene or as
+// the children of one node (state.range(1) = 1), each destroyed on its own. The figure is the
+// frame that recycles them.
+void DestroyNodesInOneFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool siblings = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<gy::Scene>();
+    gy::Node* parent = siblings ? &scene->createNode("crate stack") : nullptr;
+    std::vector<gy::Node*> nodes;
+    for (int i = 0; i < count; ++i) {
+      nodes.push_back(&scene->createNode("crate", parent));
+      nodes.back()->addComponent<Spinner>();
+    }
+    scene->makeLive();
+    scene->runFrame(1.0f / 60);
+    for (gy::Node* n : nodes)
+      scene->destroy(*n);
+    state.ResumeTiming();
+    scene->runFrame(1.0f / 60);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(DestroyNodesInOneFrame)
+    ->Args({1000, 0})
+    ->Args({8000, 0})
+    ->Args({8000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,42 +58,58 @@ void Node::refreshActive() {
 // [SECTION] Transform
 
 namespace {
-struct Pose {
-  glm::vec3 position;
-  glm::quat rotation;
-  glm::vec3 scale;
-};
-
-Pose worldPose(const Node& n) {
-  if (!n.parent()) return {n.localPosition(), n.localRotation(), n.localScale()};
-  const Pose p = worldPose(*n.parent());
-  return {p.position + p.rotation * (p.scale * n.localPosition()), p.rotation * n.localRotation(),
-          p.scale * n.localScale()};
-}
-
 glm::vec3 safeDivide(glm::vec3 v, glm::vec3 s) {
   auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
   return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
 }
 }  // namespace
 
+void Node::markMoved() {
+  if (poseDirty_) return;
+  poseDirty_ = true;
+  ++transformVersion_;
+  for (Node* c : children_)
+    c->markMoved();
+}
+
+void Node::refreshPose() const {
+  if (!poseDirty_) return;
+  if (parent_) {
+    parent_->refreshPose();
+    const Node& p = *parent_;
+    worldPosition_ = p.worldPosition_ + p.worldRotation_ * (p.worldScale_ * localPosition_);
+    worldRotation_ = p.worldRotation_ * localRotation_;
+    worldScale_ = p.worldScale_ * localScale_;
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  poseDirty_ = false;
+}
+
 glm::vec3 Node::position() const {
-  return worldPose(*this).position;
+  refreshPose();
+  return worldPosition_;
 }
 glm::quat Node::rotation() const {
-  return worldPose(*this).rotation;
+  refreshPose();
+  return worldRotation_;
 }
 glm::vec3 Node::lossyScale() const {
-  return worldPose(*this).scale;
+  refreshPose();
+  return worldScale_;
 }
 
 void Node::setPosition(glm::vec3 world) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  markMoved();
 }
 
 void Node::setRotation(glm::quat world) {
   localRotation_ =
       glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : glm::normalize(world));
+  markMoved();
 }
 
 glm::vec3 Node::forward() const {
@@ -116,21 +132,23 @@ void Node::setEulerAngles(glm::vec3 degrees) {
 }
 void Node::setLocalEulerAngles(glm::vec3 degrees) {
   localRotation_ = eulerToQuat(degrees);
+  markMoved();
 }
 
 void Node::rotateLocal(glm::vec3 axis, float degrees) {
   localRotation_ =
       glm::normalize(localRotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+  markMoved();
 }
 
 glm::vec3 Node::transformPoint(glm::vec3 local) const {
-  const Pose p = worldPose(*this);
-  return p.position + p.rotation * (p.scale * local);
+  refreshPose();
+  return worldPosition_ + worldRotation_ * (worldScale_ * local);
 }
 
 glm::vec3 Node::inverseTransformPoint(glm::vec3 world) const {
-  const Pose p = worldPose(*this);
-  return safeDivide(glm::inverse(p.rotation) * (world - p.position), p.scale);
+  refreshPose();
+  return safeDivide(glm::inverse(worldRotation_) * (world - worldPosition_), worldScale_);
 }
 
 // [SECTION] Hierarchy
@@ -144,13 +162,16 @@ bool Node::isDescendantOf(const Node& ancestor) const {
 bool Node::setParent(Node* parent, bool keepWorldPose) {
   if (parent == this || (parent && parent->isDescendantOf(*this))) return false;
   if (parent == parent_) return true;
-  const Pose before = worldPose(*this);
+  const glm::vec3 position = this->position();
+  const glm::quat rotation = this->rotation();
+  const glm::vec3 scale = lossyScale();
   scene_->detach(*this);
   scene_->attach(*this, parent);
   if (keepWorldPose) {
-    setPosition(before.position);
-    setRotation(before.rotation);
-    localScale_ = parent ? safeDivide(before.scale, parent->lossyScale()) : before.scale;
+    setPosition(position);
+    setRotation(rotation);
+    localScale_ = parent ? safeDivide(scale, parent->lossyScale()) : scale;
+    markMoved();
   }
   return true;
 }

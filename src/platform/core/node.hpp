@@ -45,12 +45,29 @@ class Node {
   bool isTemplate() const { return template_; }
 
   // [SECTION] Transform
+  // World poses are cached: a change of a local pose or of the parent marks the node and its
+  // subtree dirty, and the next read recomputes them from the nearest clean ancestor down.
   glm::vec3 localPosition() const { return localPosition_; }
   glm::quat localRotation() const { return localRotation_; }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
-  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    markMoved();
+  }
+  void setLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    markMoved();
+  }
+  void setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    markMoved();
+  }
+  // Changes whenever the world pose may have changed (the node or an ancestor moved, turned,
+  // scaled or was re-parented) since the version was last read: equal versions, same pose.
+  std::uint64_t transformVersion() const {
+    refreshPose();
+    return transformVersion_;
+  }
   glm::vec3 position() const;
   glm::quat rotation() const;
   glm::vec3 lossyScale() const;
@@ -159,6 +176,10 @@ class Node {
   // Recomputes activeInHierarchy below and including this node, calling the lifecycle.
   void refreshActive();
   bool parentActive() const;
+  // The world pose of this node changed: dirty marks down the subtree, a new version for each
+  // node that was clean. A dirty node's subtree is dirty already, so the walk stops there.
+  void markMoved();
+  void refreshPose() const;
 
   Scene* scene_;
   std::uint32_t generation_ = 1;
@@ -168,9 +189,16 @@ class Node {
   bool activeInHierarchy_ = false;
   bool template_ = false;
   bool pendingDestroy_ = false;
+  bool retiring_ = false;  // in the batch that the scene is recycling now
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // The cached world pose; clean only under clean ancestors.
+  mutable bool poseDirty_ = true;
+  mutable glm::vec3 worldPosition_{0.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
+  std::uint64_t transformVersion_ = 0;
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -53,6 +53,7 @@ void Scene::attach(Node& node, Node* parent) {
   // A node takes the template status of where it goes.
   const bool templ = parent ? parent->template_ : node.template_;
   if (templ != node.template_) node.walk([&](Node& n) { n.template_ = templ; });
+  node.markMoved();
   node.refreshActive();
 }
 
@@ -151,11 +152,12 @@ void Scene::destroy(Node& node) {
   retired_.push_back(&node);
 }
 
-void Scene::retire(Node& root) {
-  detach(root);
-  std::vector<Node*> subtree;
-  root.walk([&](Node& n) { subtree.push_back(&n); });
-  for (Node* n : subtree) {
+void Scene::retire(Node& root, std::vector<Node*>& dead) {
+  const std::size_t first = dead.size();
+  root.walk([&](Node& n) { dead.push_back(&n); });
+  for (std::size_t i = first; i < dead.size(); ++i) {
+    Node* n = dead[i];
+    n->retiring_ = true;
     n->activeInHierarchy_ = false;
     for (auto& c : n->components_) {
       deactivated(*c);
@@ -163,39 +165,49 @@ void Scene::retire(Node& root) {
       routines_.stopAll(*c);
     }
   }
-  std::vector<const Component*> dying;
-  for (Node* n : subtree)
-    for (auto& c : n->components_)
-      dying.push_back(c.get());
-  auto isDying = [&](const Component* c) {
-    return std::find(dying.begin(), dying.end(), c) != dying.end();
-  };
-  std::erase_if(updateList_, isDying);
-  std::erase_if(startQueue_, isDying);
-  for (Node* n : subtree) {
-    n->components_.clear();
-    n->children_.clear();
-    n->parent_ = nullptr;
-    n->name_.clear();
-    n->tag_ = "Untagged";
-    n->activeSelf_ = true;
-    n->template_ = false;
-    n->pendingDestroy_ = false;
-    n->localPosition_ = glm::vec3(0.0f);
-    n->localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    n->localScale_ = glm::vec3(1.0f);
-    ++n->generation_;  // every handle to the old node goes stale here
-    free_.push_back(n);
-    --liveNodes_;
-  }
 }
 
 void Scene::recycleRetired() {
+  // A batch costs one pass over each list it touches, however many nodes it holds.
   while (!retired_.empty()) {
     std::vector<Node*> batch;
     batch.swap(retired_);
+    std::vector<std::vector<Node*>*> lists;
+    for (Node* n : batch) {
+      n->retiring_ = true;
+      lists.push_back(&siblingsOf(*n));
+      n->parent_ = nullptr;
+    }
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (auto* list : lists)
+      std::erase_if(*list, [](const Node* n) { return n->retiring_; });
+
+    std::vector<Node*> dead;
     for (Node* n : batch)
-      retire(*n);
+      retire(*n, dead);
+    auto dying = [](const Component* c) { return c->node().retiring_; };
+    std::erase_if(updateList_, dying);
+    std::erase_if(startQueue_, dying);
+    for (Node* n : dead) {
+      n->components_.clear();
+      n->children_.clear();
+      n->parent_ = nullptr;
+      n->name_.clear();
+      n->tag_ = "Untagged";
+      n->activeSelf_ = true;
+      n->template_ = false;
+      n->pendingDestroy_ = false;
+      n->retiring_ = false;
+      n->localPosition_ = glm::vec3(0.0f);
+      n->localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+      n->localScale_ = glm::vec3(1.0f);
+      n->poseDirty_ = true;
+      ++n->transformVersion_;
+      ++n->generation_;  // every handle to the old node goes stale here
+      free_.push_back(n);
+      --liveNodes_;
+    }
   }
 }
 

@@ -138,7 +138,8 @@ class Scene {
   void enabled(Component& c);
   void deactivated(Component& c);
   void runStarts();
-  void retire(Node& node);
+  // Tells the components of a destroyed subtree they go, and appends its nodes to `dead`.
+  void retire(Node& root, std::vector<Node*>& dead);
   void recycleRetired();
 
   struct ServiceEntry {
@@ -161,7 +162,8 @@ class Scene {
   std::vector<Node*> templates_;
   std::vector<Node*> retired_;
   std::size_t liveNodes_ = 0;
-  // Every component that has been made live, in order; nulled when destroyed, compacted later.
+  // Every component that has been made live, in order; those of recycled nodes leave in one pass
+  // per batch.
   std::vector<Component*> updateList_;
   std::vector<Component*> startQueue_;
   bool live_ = false;

@@ -75,6 +75,18 @@ FootprintPiece circle(glm::vec2 c, float radius) {
 }
 }  // namespace
 
+ShapeKey BoxCollider::shapeKey() const {
+  return {center.x, center.y, center.z, size.x, size.y, size.z};
+}
+
+ShapeKey SphereCollider::shapeKey() const {
+  return {center.x, center.y, center.z, radius};
+}
+
+ShapeKey CapsuleCollider::shapeKey() const {
+  return {center.x, center.y, center.z, radius, height, static_cast<float>(direction)};
+}
+
 void BoxCollider::footprint(Footprint& out) const {
   const WorldPose w = worldPose(node());
   FootprintPiece p;

@@ -33,6 +33,9 @@ struct FootprintPiece {
   float radius = 0.0f;  // a circle: points[0] is its centre
 };
 using Footprint = std::vector<FootprintPiece>;
+// The numbers besides the node's pose that a collider's outline is made from (its offset, sizes,
+// axis). While they and the node's pose stay, the physics keeps the shape it built.
+using ShapeKey = std::array<float, 8>;
 
 class Collider : public Component {
   GY_ABSTRACT_COMPONENT(Collider, Component)
@@ -45,6 +48,9 @@ class Collider : public Component {
   RigidBody* attachedRigidBody() const;
   // Appends the outline seen from above for the node's current world pose.
   virtual void footprint(Footprint& out) const = 0;
+  // Every field that footprint() reads besides the node's pose; a field left out here would
+  // stop its changes from reaching the physics.
+  virtual ShapeKey shapeKey() const = 0;
 
   void onEnable() override;
   void onDisable() override;
@@ -58,6 +64,8 @@ class Collider : public Component {
   friend class PhysicsWorld;
   physics_detail::SlotPtr<physics_detail::ColliderSlot> slot_;
   physics_detail::Ordinal order_;
+  // The step whose trigger and contact pairs last held this collider.
+  physics_detail::Ordinal pairedStep_;
 };
 
 // A box; from above, the outline of the box under the node's rotation (a rectangle when the node
@@ -68,6 +76,7 @@ class BoxCollider : public Collider {
  public:
   glm::vec3 size{1.0f};
   void footprint(Footprint& out) const override;
+  ShapeKey shapeKey() const override;
 };
 
 // A sphere; from above, a circle. Its radius scales with the largest of the node's scales.
@@ -77,6 +86,7 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
   void footprint(Footprint& out) const override;
+  ShapeKey shapeKey() const override;
 };
 
 // A capsule along the local axis `direction` (0 = x, 1 = y, 2 = z); `height` is end to end,
@@ -90,6 +100,7 @@ class CapsuleCollider : public Collider {
   float height = 2.0f;
   int direction = 1;
   void footprint(Footprint& out) const override;
+  ShapeKey shapeKey() const override;
 };
 
 }  // namespace gy

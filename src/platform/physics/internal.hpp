@@ -1,6 +1,7 @@
 #pragma once
 // The physics world's own records. Only the physics sources include this (and Box2D).
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/handle.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 
 namespace gy {
@@ -35,13 +37,26 @@ struct BodySlot;
 // rotation freeze.
 void applyKind(BodySlot& b);
 
+struct ColliderSlot;
+
+// Whether two Box2D transforms are the very same (then a shape test between them gives the same
+// answer again).
+inline bool samePlace(const b2Transform& a, const b2Transform& b) {
+  return a.p.x == b.p.x && a.p.y == b.p.y && a.q.s == b.q.s && a.q.c == b.q.c;
+}
+
 struct BodySlot {
   RigidBody* rigid = nullptr;
   b2Body* body = nullptr;
   std::uint64_t seq = 0;
+  std::size_t index = 0;  // in the world's list of bodies
   // The node's world pose as the physics last read or wrote it: anything else is a move by code.
+  // The node's transform version then tells without reading the pose that nothing changed.
   glm::vec3 knownPosition{0.0f};
   glm::quat knownRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  std::uint64_t knownVersion = 0;
+  Pose2 floorPoseOfNode;  // floorPose(knownPosition, knownRotation) as of floorVersion
+  std::uint64_t floorVersion = 0;
   Pose2 nodePose;  // the node's floor pose this step, the frame its colliders' shapes are in
   Pose2 synced;    // the body's pose as this step began, to tell motion by the engine
   bool massDirty = true;
@@ -54,6 +69,13 @@ struct BodySlot {
   b2Vec2 movePosition{0.0f, 0.0f};
   float moveAngle = 0.0f;
   NodeRef carrier;  // the nearest ancestor node with a body: no solid contacts with it
+  // The carrier as found at this node version and set of bodies; looked for again on a change.
+  std::uint64_t carrierVersion = 0;
+  std::uint64_t carrierEpoch = 0;
+  std::vector<ColliderSlot*> parts;  // the colliders built onto this body
+  // The body's transform when the last events were collected, and the step it last moved in.
+  b2Transform eventPlace{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
+  std::uint64_t movedStep = 0;
 };
 
 // A collider's piece in the frame of the body it is on (Box2D coordinates).
@@ -64,11 +86,24 @@ struct LocalPiece {
   float radius = 0.0f;
 };
 
+// A trigger's shape test against another fixture, kept for one step: when neither side has
+// moved since, the answer stands.
+struct OverlapTest {
+  const b2Fixture* mine = nullptr;
+  const b2Fixture* other = nullptr;
+  bool overlap = false;
+  auto operator<=>(const OverlapTest& o) const {
+    return mine != o.mine ? mine <=> o.mine : other <=> o.other;
+  }
+  bool operator==(const OverlapTest& o) const { return mine == o.mine && other == o.other; }
+};
+
 struct ColliderSlot {
   Collider* collider = nullptr;
   ComponentHandle handle;
   std::uint64_t order = 0;       // the collider's creation order: events go in this order
   std::uint64_t seq = 0;         // this switch-on: a collider switched off and on is a new partner
+  std::size_t index = 0;         // in the world's list of colliders
   BodySlot* owner = nullptr;     // the rigid body it is part of, or null: static
   b2Body* staticBody = nullptr;  // a static collider's own body
   Pose2 staticPose;
@@ -76,6 +111,14 @@ struct ColliderSlot {
   bool trigger = false;
   std::vector<LocalPiece> shape;  // as built
   std::vector<b2Fixture*> fixtures;
+  // What the shape was last worked out from: the node's transform version, the set of bodies,
+  // the collider's own numbers and the body's frame. While they stay, the shape stays.
+  std::uint64_t nodeVersion = 0;
+  std::uint64_t ownerEpoch = 0;
+  ShapeKey key{};
+  Pose2 frame;
+  std::uint64_t movedStep = 0;  // the step its fixtures were last rebuilt or its static body moved
+  std::vector<OverlapTest> tests;  // a trigger's shape tests of the last step, sorted
 };
 
 // Sorted by the colliders' creation order, the older one first; the switch-on numbers tell a pair
@@ -118,12 +161,21 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
   std::uint64_t nextOrder = 1;
   std::uint64_t steps = 0;
   std::uint64_t shapeBuilds = 0;
-  std::vector<std::unique_ptr<BodySlot>> bodies;         // in the order they were switched on
-  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // likewise
+  // Bodies and colliders in the order they were switched on. One switched off leaves a gap,
+  // closed at the next step, so that switching off costs the same however many there are.
+  std::vector<std::unique_ptr<BodySlot>> bodies;
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;
+  std::size_t bodyGaps = 0;
+  std::size_t colliderGaps = 0;
+  // Counts every switch-on and switch-off of a body: which body a collider belongs to (or rides
+  // on) can only change when a node moves in the hierarchy or this changes.
+  std::uint64_t bodyEpoch = 1;
   // Touching solid fixtures per collider pair, kept by the contact listener.
   struct Touch {
     int count = 0;
     Pair pair;
+    ColliderSlot* x = nullptr;  // the two colliders; Box2D ends the touch before they go
+    ColliderSlot* y = nullptr;
   };
   std::map<PairKey, Touch> touching;
   // The pairs as the last events left them, sorted by key.
@@ -132,7 +184,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
   std::vector<b2Fixture*> found;  // scratch of the broad-phase query
 
   // [SECTION] Records
+  void closeGaps();
   void destroyFixtures(ColliderSlot& c);
+  // Wakes the sleeping bodies that a static collider's fixtures now reach.
+  void wakeAround(const ColliderSlot& c);
   void destroyStaticBody(ColliderSlot& c);
   void applyMass(BodySlot& b);
 
@@ -140,6 +195,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
   void syncBodies(float dt);
   void syncColliders();
   void settleBodies();
+  void noteMovedBodies();
   std::vector<Event> collectEvents();
   void deliver(const std::vector<Event>& events);
 

@@ -174,6 +174,7 @@ void applyKind(BodySlot& b) {
     body->SetType(want);
     body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     body->SetAngularVelocity(0.0f);
+    body->SetAwake(true);
     b.massDirty = true;
   }
   const bool fixed = (b.rigid->constraints & RigidBody::FreezeRotationY) != 0;
@@ -181,6 +182,7 @@ void applyKind(BodySlot& b) {
     const float spin = body->GetAngularVelocity();
     body->SetFixedRotation(fixed);  // which stops the spin
     if (!fixed) body->SetAngularVelocity(spin);
+    body->SetAwake(true);
     b.massDirty = true;
   }
 }
@@ -192,9 +194,34 @@ void applyKind(BodySlot& b) {
 PhysicsWorld::Impl::Impl() {
   world.SetContactListener(this);
   world.SetContactFilter(this);
-  // Bodies never sleep: teleports and kinematic switches must always reach the solver, and the
-  // factory holds few enough bodies for that to cost nothing worth saving.
-  world.SetAllowSleeping(false);
+  // Resting bodies sleep: Box2D then leaves them out of the solver. Whatever Box2D cannot see
+  // coming wakes them here: a teleport, a switch of kind or constraints, a new shape, a move by
+  // code, a static collider moved or built onto them.
+  world.SetAllowSleeping(true);
+}
+
+void PhysicsWorld::Impl::closeGaps() {
+  if (bodyGaps) {
+    std::erase(bodies, nullptr);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      bodies[i]->index = i;
+    bodyGaps = 0;
+  }
+  if (colliderGaps) {
+    std::erase(colliders, nullptr);
+    for (std::size_t i = 0; i < colliders.size(); ++i)
+      colliders[i]->index = i;
+    colliderGaps = 0;
+  }
+}
+
+void PhysicsWorld::Impl::wakeAround(const ColliderSlot& c) {
+  for (const b2Fixture* f : c.fixtures) {
+    found.clear();
+    world.QueryAABB(this, f->GetAABB(0));
+    for (b2Fixture* g : found)
+      if (g->GetBody()->GetType() != b2_staticBody) g->GetBody()->SetAwake(true);
+  }
 }
 
 BodySlot* PhysicsWorld::Impl::slotOf(const RigidBody* rb) {
@@ -223,7 +250,9 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   const Node& n = rb.node();
   s.knownPosition = n.position();
   s.knownRotation = n.rotation();
-  s.nodePose = s.synced = s.target = floorPose(s.knownPosition, s.knownRotation);
+  s.knownVersion = s.floorVersion = n.transformVersion();
+  s.floorPoseOfNode = floorPose(s.knownPosition, s.knownRotation);
+  s.nodePose = s.synced = s.target = s.floorPoseOfNode;
   b2BodyDef def;
   def.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
   def.position = s.nodePose.p;
@@ -231,23 +260,27 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   def.fixedRotation = (rb.constraints & RigidBody::FreezeRotationY) != 0;
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&s);
   s.body = impl_->world.CreateBody(&def);
+  s.eventPlace = s.body->GetTransform();
   rb.slot_ = &s;
+  s.index = impl_->bodies.size();
   impl_->bodies.push_back(std::move(slot));
+  ++impl_->bodyEpoch;
 }
 
 void PhysicsWorld::removeBody(RigidBody& rb) {
   BodySlot* s = rb.slot_.get();
   if (!s) return;
   // The body's fixtures go with it; its colliders find their new owner at the next step.
-  for (auto& c : impl_->colliders)
-    if (c->owner == s) {
-      c->fixtures.clear();
-      c->owner = nullptr;
-      c->built = false;
-    }
+  for (ColliderSlot* c : s->parts) {
+    c->fixtures.clear();
+    c->owner = nullptr;
+    c->built = false;
+  }
   impl_->world.DestroyBody(s->body);
   rb.slot_ = nullptr;
-  std::erase_if(impl_->bodies, [s](const auto& b) { return b.get() == s; });
+  impl_->bodies[s->index] = nullptr;
+  ++impl_->bodyGaps;
+  ++impl_->bodyEpoch;
 }
 
 void PhysicsWorld::addCollider(Collider& c) {
@@ -259,6 +292,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   slot->order = c.order_.value;
   slot->seq = impl_->nextSeq++;
   c.slot_ = slot.get();
+  slot->index = impl_->colliders.size();
   impl_->colliders.push_back(std::move(slot));
 }
 
@@ -268,13 +302,18 @@ void PhysicsWorld::removeCollider(Collider& c) {
   impl_->destroyFixtures(*s);
   impl_->destroyStaticBody(*s);
   c.slot_ = nullptr;
-  std::erase_if(impl_->colliders, [s](const auto& x) { return x.get() == s; });
+  impl_->colliders[s->index] = nullptr;
+  ++impl_->colliderGaps;
 }
 
 void PhysicsWorld::Impl::destroyFixtures(ColliderSlot& c) {
   for (b2Fixture* f : c.fixtures)
     f->GetBody()->DestroyFixture(f);
-  if (c.owner && !c.fixtures.empty()) c.owner->massDirty = true;
+  if (c.owner) {
+    if (!c.fixtures.empty()) c.owner->massDirty = true;
+    std::erase(c.owner->parts, &c);
+    c.owner = nullptr;
+  }
   c.fixtures.clear();
   c.built = false;
 }
@@ -322,13 +361,15 @@ void PhysicsWorld::Impl::applyMass(BodySlot& b) {
 void PhysicsWorld::run(Scene& /*scene*/) {
   constexpr float dt = Clock::kPhysicsStep;
   Impl& w = *impl_;
+  ++w.steps;
+  w.closeGaps();
   w.syncBodies(dt);
   w.syncColliders();
   for (auto& b : w.bodies)
     if (b->massDirty) w.applyMass(*b);
   w.world.Step(dt, 8, 3);
   w.settleBodies();
-  ++w.steps;
+  w.noteMovedBodies();
   w.deliver(w.collectEvents());
 }
 
@@ -347,21 +388,35 @@ void PhysicsWorld::Impl::syncBodies(float dt) {
     body->SetAngularDamping(std::max(rb.angularDrag, 0.0f));
     if (massOf(rb) != b.appliedMass) b.massDirty = true;
 
-    NodeRef carrier;
-    for (Node* p = n.parent(); p && !carrier; p = p->parent())
-      if (activeBodyOn(*p)) carrier = p;
-    if (!(carrier == b.carrier)) {
-      b.carrier = carrier;
-      for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        f->Refilter();
+    const std::uint64_t version = n.transformVersion();
+    if (version != b.carrierVersion || bodyEpoch != b.carrierEpoch) {
+      b.carrierVersion = version;
+      b.carrierEpoch = bodyEpoch;
+      NodeRef carrier;
+      for (Node* p = n.parent(); p && !carrier; p = p->parent())
+        if (activeBodyOn(*p)) carrier = p;
+      if (!(carrier == b.carrier)) {
+        b.carrier = carrier;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+          f->Refilter();
+        body->SetAwake(true);
+      }
     }
 
-    const glm::vec3 position = n.position();
-    const glm::quat rotation = n.rotation();
-    bool movedByCode = position != b.knownPosition || rotation != b.knownRotation;
-    b.knownPosition = position;
-    b.knownRotation = rotation;
-    b.nodePose = floorPose(position, rotation);
+    bool movedByCode = false;
+    if (version != b.knownVersion) {
+      const glm::vec3 position = n.position();
+      const glm::quat rotation = n.rotation();
+      movedByCode = position != b.knownPosition || rotation != b.knownRotation;
+      b.knownPosition = position;
+      b.knownRotation = rotation;
+      b.knownVersion = version;
+    }
+    if (version != b.floorVersion) {
+      b.floorPoseOfNode = floorPose(b.knownPosition, b.knownRotation);
+      b.floorVersion = version;
+    }
+    b.nodePose = b.floorPoseOfNode;
     const Pose2 current{body->GetPosition(), body->GetAngle()};
     if (!isFinite(b.nodePose)) {
       // A node put at infinity or NaN leaves the body where it was rather than poisoning Box2D.
@@ -381,13 +436,17 @@ void PhysicsWorld::Impl::syncBodies(float dt) {
         body->SetTransform(goal.p, goal.angle);
         body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         body->SetAngularVelocity(0.0f);
+        body->SetAwake(true);  // what it lands on has to hear of it
       } else {
         body->SetLinearVelocity((1.0f / dt) * d);
         body->SetAngularVelocity(turn / dt);
       }
       b.target = goal;
     } else {
-      if (movedByCode || b.writeTarget) body->SetTransform(goal.p, goal.angle);
+      if (movedByCode || b.writeTarget) {
+        body->SetTransform(goal.p, goal.angle);
+        body->SetAwake(true);
+      }
       b2Vec2 v = body->GetLinearVelocity();
       if (rb.constraints & RigidBody::FreezePositionX) v.x = 0.0f;
       if (rb.constraints & RigidBody::FreezePositionZ) v.y = 0.0f;
@@ -407,18 +466,31 @@ void PhysicsWorld::Impl::syncColliders() {
     ColliderSlot& c = *slot;
     const Collider& col = *c.collider;
     const Node& n = col.node();
+    const bool trigger = col.isTrigger;
+    // Nothing the shape is made from has changed: no need to work it out again.
+    const std::uint64_t version = n.transformVersion();
+    const ShapeKey key = col.shapeKey();
+    if (c.built && version == c.nodeVersion && bodyEpoch == c.ownerEpoch && key == c.key &&
+        trigger == c.trigger && (!c.owner || c.owner->nodePose == c.frame))
+      continue;
+    c.nodeVersion = version;
+    c.ownerEpoch = bodyEpoch;
+    c.key = key;
+
     BodySlot* owner = ownerOf(n);
     const Pose2 frame = owner ? owner->nodePose : floorPose(n.position(), n.rotation());
     if (!isFinite(frame)) continue;
+    c.frame = frame;
     footprint.clear();
     col.footprint(footprint);
     localShape(footprint, frame, shape);
-    const bool trigger = col.isTrigger;
 
     if (c.built && owner == c.owner && trigger == c.trigger && sameShape(shape, c.shape)) {
       if (!owner && !(frame == c.staticPose)) {
         c.staticBody->SetTransform(frame.p, frame.angle);
         c.staticPose = frame;
+        c.movedStep = steps;
+        wakeAround(c);
       }
       continue;
     }
@@ -428,10 +500,13 @@ void PhysicsWorld::Impl::syncColliders() {
     c.owner = owner;
     c.trigger = trigger;
     c.shape.swap(shape);
+    c.movedStep = steps;
     b2Body* body = nullptr;
     if (owner) {
       body = owner->body;
       owner->massDirty = true;
+      owner->parts.push_back(&c);
+      body->SetAwake(true);
     } else {
       if (!c.staticBody) {
         b2BodyDef def;
@@ -464,6 +539,7 @@ void PhysicsWorld::Impl::syncColliders() {
     }
     c.built = true;
     ++shapeBuilds;
+    if (!owner) wakeAround(c);
   }
 }
 
@@ -478,6 +554,7 @@ void PhysicsWorld::Impl::settleBodies() {
     if (turn != 0.0f) n.setRotation(glm::angleAxis(turn, glm::vec3(0.0f, 1.0f, 0.0f)) * q);
     b.knownPosition = n.position();
     b.knownRotation = n.rotation();
+    b.knownVersion = n.transformVersion();
   };
 
   for (auto& slot : bodies) {
@@ -506,12 +583,32 @@ void PhysicsWorld::Impl::settleBodies() {
       writeNode(b, pose);
     } else {
       const Node& n = b.rigid->node();
-      b.knownPosition = n.position();
-      b.knownRotation = n.rotation();
-      pose = floorPose(b.knownPosition, b.knownRotation);
+      const std::uint64_t version = n.transformVersion();
+      if (version != b.knownVersion) {
+        b.knownPosition = n.position();
+        b.knownRotation = n.rotation();
+        b.knownVersion = version;
+      }
+      if (version != b.floorVersion) {
+        b.floorPoseOfNode = floorPose(b.knownPosition, b.knownRotation);
+        b.floorVersion = version;
+      }
+      pose = b.floorPoseOfNode;
     }
     if (!(Pose2{body->GetPosition(), body->GetAngle()} == pose))
       body->SetTransform(pose.p, pose.angle);
+  }
+}
+
+// Before the events: which bodies moved in this step, so that trigger tests between things that
+// stayed put can be kept.
+void PhysicsWorld::Impl::noteMovedBodies() {
+  for (auto& slot : bodies) {
+    if (!slot) continue;
+    const b2Transform& now = slot->body->GetTransform();
+    if (physics_detail::samePlace(now, slot->eventPlace)) continue;
+    slot->eventPlace = now;
+    slot->movedStep = steps;
   }
 }
 

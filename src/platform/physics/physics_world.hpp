@@ -36,6 +36,13 @@
 // A body whose node is carried under another body's node does not collide with that body (a
 // part on a truck's stack rides along).
 //
+// Resting bodies sleep: Box2D leaves them out of the step until something wakes them. Contacts
+// with an awake body wake them, and so does all that Box2D cannot see coming: a node moved by
+// code, a teleport, a switch of kind or constraints, a new shape, a static collider moved or
+// built onto them. Shapes are worked out again only when their node's transform version, their
+// own fields or the set of bodies changed; a trigger's shape test against a collider keeps its
+// answer while neither of the two moves.
+//
 // Switching a collider off (disabling it, hiding its node or an ancestor) ends its
 // overlaps and contacts: the exit and end events come at the next step, to the other side and,
 // where its nodes are still active, to its own side. Switched on again it starts new overlaps

@@ -29,8 +29,9 @@ class SlotPtr {
   T* p_ = nullptr;
 };
 
-// A collider's place in the order of creation, given when it is first switched on and kept for
-// good; a copy gets its own.
+// A number the physics keeps on a component and that a copy does not carry over: a collider's
+// place in the order of creation (given when it is first switched on and kept for good), and the
+// like.
 struct Ordinal {
   std::uint64_t value = 0;
   Ordinal() = default;

@@ -81,7 +81,11 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
   if (!x || !y || x == y) return;
   Pair pair = makePair(*x, *y);
   Touch& t = touching[pair.key];
-  if (t.count++ == 0) t.pair = std::move(pair);
+  if (t.count++ == 0) {
+    t.pair = std::move(pair);
+    t.x = x;
+    t.y = y;
+  }
 }
 
 void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
@@ -133,10 +137,21 @@ void diff(const std::vector<Pair>& prev, const std::vector<Pair>& now, std::vect
 
 std::vector<Event> PhysicsWorld::Impl::collectEvents() {
   // Overlaps of every trigger, found through the broad phase and tested shape against shape.
+  // A test between two fixtures of which neither has moved since the last step keeps its answer.
+  auto movedNow = [this](const ColliderSlot& c) {
+    return c.movedStep == steps || (c.owner && c.owner->movedStep == steps);
+  };
   std::vector<Pair> overlaps;
+  std::vector<physics_detail::OverlapTest> tests;
   for (auto& slot : colliders) {
+    if (!slot) continue;
     ColliderSlot& t = *slot;
-    if (!t.built || !t.trigger) continue;
+    if (!t.built || !t.trigger) {
+      t.tests.clear();
+      continue;
+    }
+    const bool triggerMoved = movedNow(t);
+    tests.clear();
     for (b2Fixture* f : t.fixtures) {
       found.clear();
       world.QueryAABB(this, f->GetAABB(0));
@@ -144,12 +159,21 @@ std::vector<Event> PhysicsWorld::Impl::collectEvents() {
         ColliderSlot* o = slotOf(g);
         if (!o || o == &t || g->GetBody() == f->GetBody()) continue;
         if (!t.owner && !o->owner) continue;  // two static colliders never meet
-        if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
-                           g->GetBody()->GetTransform()))
-          continue;
+        physics_detail::OverlapTest test{f, g, false};
+        const auto last = std::lower_bound(t.tests.begin(), t.tests.end(), test);
+        if (!triggerMoved && !movedNow(*o) && last != t.tests.end() && *last == test)
+          test.overlap = last->overlap;
+        else
+          test.overlap = b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0,
+                                       f->GetBody()->GetTransform(), g->GetBody()->GetTransform());
+        tests.push_back(test);
+        if (!test.overlap) continue;
         overlaps.push_back(makePair(t, *o));
+        t.collider->pairedStep_.value = o->collider->pairedStep_.value = steps;
       }
     }
+    std::sort(tests.begin(), tests.end());
+    t.tests.swap(tests);
   }
   std::sort(overlaps.begin(), overlaps.end(), byKey);
   overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
@@ -158,8 +182,10 @@ std::vector<Event> PhysicsWorld::Impl::collectEvents() {
 
   std::vector<Pair> contacts;
   contacts.reserve(touching.size());
-  for (const auto& [key, t] : touching)
+  for (const auto& [key, t] : touching) {
     contacts.push_back(t.pair);
+    t.x->collider->pairedStep_.value = t.y->collider->pairedStep_.value = steps;
+  }
 
   std::vector<Pair> exits, enters, stays, ends, begins, keptContacts;
   diff(triggerPairs, overlaps, exits, enters, stays);
@@ -198,8 +224,9 @@ void PhysicsWorld::Impl::deliver(const std::vector<Event>& events) {
 
 void PhysicsWorld::colliderDestroyed(Collider& c) {
   Impl& w = *impl_;
-  const bool closing = c.scene().isClosing();
   removeCollider(c);
+  // A closing scene tells no one; a collider in no pair of the last step has nothing to end.
+  if (c.scene().isClosing() || c.pairedStep_.value != w.steps) return;
   std::vector<Event> events;
   auto extract = [&](std::vector<Pair>& pairs, EventKind kind) {
     std::erase_if(pairs, [&](const Pair& p) {
@@ -210,7 +237,6 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
   };
   extract(w.triggerPairs, EventKind::TriggerExit);
   extract(w.contactPairs, EventKind::ContactEnd);
-  if (closing) return;
   w.deliver(events);
 }
 

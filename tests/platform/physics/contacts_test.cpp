@@ -90,5 +90,17 @@ TEST_F(Contacts, KinematicBodiesPushButAreNotPushed) {
   EXPECT_EQ(when("ball begin pusher").size(), 1u);
 }
 
+TEST_F(Contacts, DestroyingABodyEndsItsContactsAsItGoes) {
+  ballBody.setVelocity({8, 0, 0});
+  steps(60);
+  ASSERT_EQ(when("wall begin ball").size(), 1u);
+  scene.destroy(ball);
+  scene.runFrame(kFrame);
+  EXPECT_EQ(journal.back(), std::to_string(now()) + " wall end ball");
+  const std::size_t lines = journal.size();
+  steps(2);
+  EXPECT_EQ(journal.size(), lines);
+}
+
 }  // namespace
 }  // namespace gy::test
