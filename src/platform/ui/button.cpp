@@ -27,8 +27,9 @@ std::optional<std::string> Button::checkOperation() const {
              "\" has no operation \"" + b->operation + "\"";
     const Button* next = b->operation == "click" ? t->as<Button>() : nullptr;
     if (next && std::find(chain.begin(), chain.end(), next) != chain.end())
-      return std::string(next == this ? "the button would click itself"
-                                      : "the button clicks a button that clicks it back");
+      return std::string(next == this && chain.size() == 1
+                             ? "the button would click itself"
+                             : "the button starts a chain of clicks that comes back round");
     if (next) chain.push_back(next);
     b = next;
   }

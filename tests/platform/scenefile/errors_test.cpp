@@ -207,6 +207,8 @@ TEST(SceneFileErrors, AButtonsOperationIsCheckedAtLoad) {
        "field \"operation\": Lamp on node \"lamp\" has no operation \"glow\""},
       {"clicks itself", R"("target": {"node": "."}, "operation": "click")",
        "field \"operation\": the button would click itself"},
+      {"two that click each other", R"("target": {"node": "ui/c"}, "operation": "click")",
+       "field \"operation\": the button starts a chain of clicks that comes back round"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,7 +218,8 @@ TEST(SceneFileErrors, AButtonsOperationIsCheckedAtLoad) {
     const std::string doc =
         std::string(R"({"nodes": [{"name": "lamp", "components": [{"type": "Lamp"}]},
         {"name": "ui", "children": [{"name": "b", "components": [{"type": "Button", )") +
-        c.button + "}]}]}]}";
+        c.button + R"(}]}, {"name": "c", "components": [{"type": "Button",
+          "target": {"node": "ui/b", "component": "Button"}, "operation": "click"}]}]}]})";
     try {
       loadSceneJson(scene, nlohmann::json::parse(doc), "bad.json");
       ADD_FAILURE() << "loaded";
