@@ -1,6 +1,7 @@
 #include "game/production/register.hpp"
 
 #include "game/production/generators.hpp"
+#include "game/production/mainconvey.hpp"
 #include "game/production/rollers.hpp"
 
 namespace gy {
@@ -11,6 +12,7 @@ void registerProductionTypes(TypeRegistry& types) {
   types.add<enginegenerator>();
   types.add<carbodygenerator>();
   types.add<formulagenerator>();
+  types.add<mainconvey>();
   types.add<chassisroller>();
   types.add<tiresroller>();
   types.add<enginesroller>();

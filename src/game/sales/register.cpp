@@ -1,6 +1,7 @@
 #include "game/sales/register.hpp"
 
 #include "game/sales/moneyroll.hpp"
+#include "game/sales/parkingspot.hpp"
 #include "game/sales/wholecar.hpp"
 
 namespace gy {
@@ -8,6 +9,7 @@ namespace gy {
 void registerSalesTypes(TypeRegistry& types) {
   types.add<wholecar>();
   types.add<moneyroll>();
+  types.add<parkingspot>();
 }
 
 }  // namespace gy

@@ -1,17 +1,56 @@
 #pragma once
-// The finished car. What the joystick needs of it while the character drives it: the front wheel
-// models it steers.
+// The finished car. A car body on the car-body roller becomes one when the roller sets it on a
+// chassis: it shows the wheel set of the tire level, rides the rest of the conveyor's path from
+// the point the roller gives it, parks on the first free parking spot (a full parking halts the
+// line) and waits there until the player boards it and drives it into a sell point, where it is
+// handed over; once sold it drives off through the sell point's exit points and disappears.
 
+#include <vector>
+
+#include "game/state/level_loader.hpp"
 #include "platform/core/component.hpp"
 
 namespace gy {
+
+class mainconvey;
+class parkingspot;
+class towcar;
+class player;
+class ParticleEffect;
 
 class wholecar : public Component {
   GY_COMPONENT(wholecar, Component)
 
  public:
-  NodeRef wfl;  // front-left wheel
-  NodeRef wfr;  // front-right wheel
+  LevelLoader levelLoader;
+  std::vector<NodeRef> whichwheel;  // one wheel set per tire level, 0 to 6
+  bool rollon = false;              // rides the conveyor path
+  NodeRef mainconvey;               // the conveyor's node (set by the car-body roller)
+  Ref<gy::mainconvey> mainconveyc;  // the conveyor (set by the car-body roller)
+  int i = 26;                       // the path point the car heads for
+  NodeRef spots;                    // parent of the parking spots
+  bool parked = false;
+  NodeRef character;  // the player character driving (or last driving) the car
+  NodeRef wfl;        // front-left wheel of the visible set
+  NodeRef wfr;        // front-right wheel
+  Ref<ParticleEffect> exhasut;
+  bool sold = false;
+  NodeRef sellingpoint;  // the sell point the car stands at; children 1 and 2 are its exits
+  int isold = 1;         // exit point driven to
+  int igo = 0;           // salesman's route point driven to
+  bool onesell = false;  // handed to a sell point
+  Ref<gy::parkingspot> parkingspot;  // the spot the car occupies (or occupied)
+  bool ondrive = false;              // taken by the player or a salesman
+  bool gotosalepoint = false;        // a salesman drives it along its route
+  NodeRef salesman;
+  Ref<gy::towcar> towcar;  // the truck whose guide arrow the car carries
+  bool done = false;       // parked; may be boarded
+  Ref<gy::player> player;
+
+  // Called by the car-body roller once it has set mainconvey, mainconveyc, spots and i: shows
+  // the wheels and starts the ride.
+  void puton();
+  void starton();
 };
 
 }  // namespace gy
