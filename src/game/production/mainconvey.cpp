@@ -15,7 +15,26 @@ void mainconvey::describe(TypeBuilder<mainconvey>& t) {
       .field("player", &mainconvey::player);
 }
 
-// The warning step comes with the line's behaviour.
-void mainconvey::update() {}
+// The warning step: every call rewrites the one banner, so the last call wins.
+void mainconvey::update() {
+  gy::player* hub = player.get();
+  const auto show = [hub](void (gy::player::*warning)()) {
+    if (hub) (hub->*warning)();
+  };
+  if (stoptires) {
+    stop = true;
+    show(&gy::player::tires);
+    if (stopchassis) show(&gy::player::chassiss);
+  } else if (stopchassis || stopengine || stopcarbody || stopsell) {
+    stop = true;
+    if (stopchassis) show(&gy::player::chassiss);
+  } else {
+    show(&gy::player::offwarning);
+    return;
+  }
+  if (stopengine) show(&gy::player::engines);
+  if (stopcarbody) show(&gy::player::carbodys);
+  if (stopsell) show(&gy::player::sellcars);
+}
 
 }  // namespace gy

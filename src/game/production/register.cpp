@@ -1,5 +1,6 @@
 #include "game/production/register.hpp"
 
+#include "game/production/chassis.hpp"
 #include "game/production/generators.hpp"
 #include "game/production/mainconvey.hpp"
 #include "game/production/rollers.hpp"
@@ -17,6 +18,7 @@ void registerProductionTypes(TypeRegistry& types) {
   types.add<tiresroller>();
   types.add<enginesroller>();
   types.add<carbodyroller>();
+  types.add<chassis>();
 }
 
 }  // namespace gy
