@@ -378,9 +378,14 @@ Routine towcar::unload(std::size_t k) {
   const Kind& kind = kKinds[k];
   // The counter and the roller are read afresh at every part: a generator may still be adding
   // parts, and a new zone of the same kind takes over the rest of the stack.
+  NodeRef last;  // the roller the previous part went to
   for (int i = 0; i < this->*kind.counter; ++i) {
     Node* zone = (this->*kind.zone).get();
     const RollerStock stock = zone ? kind.stock(*zone) : RollerStock{};
+    // A roller left for another one of the kind is done with: it may work again.
+    if (Node* before = last.get(); before && before != stock.roller)
+      if (const RollerStock left = kind.stock(*before)) *left.rollon = true;
+    last = stock.roller;
     Node* top = topItem();
     if (!stock || !top) {
       warn(std::string(!stock ? "lost its " : "counts more parts than it holds for its ") +

@@ -51,6 +51,9 @@ void feederroller::describe(TypeBuilder<feederroller>& t) {
 void feederroller::start() {
   if (Node* line = mainconvey.get()) mainconveyc = line->getComponent<gy::mainconvey>();
   animator = node().getComponent<Animator>();
+}
+
+void feederroller::live() {
   ownChildren_.clear();
   for (Node* c : node().children())
     ownChildren_.push_back(c->handle());

@@ -39,6 +39,7 @@ class feederroller : public Component {
   NodeRef mainconvey;               // the main conveyor's node
   Ref<gy::mainconvey> mainconveyc;  // its component, taken at start
 
+  void live() override;
   void start() override;
 
  protected:
@@ -55,7 +56,8 @@ class feederroller : public Component {
   void playEffect();
 
  private:
-  std::vector<NodeRef> ownChildren_;  // the roller's own nodes (anchors, effects), seen at start
+  std::vector<NodeRef>
+      ownChildren_;  // the roller's own nodes (anchors, effects), seen when it came to life
 };
 
 class chassisroller : public feederroller {

@@ -21,8 +21,9 @@ struct Line {
   prefs::MemoryStore store{keyTable()};
   std::unique_ptr<Scene> scene;
 
-  Line() {
-    scene = loadWorld(std::string(GEARYARD_SOURCE_DIR) + "/tests/game/production/data/line.json",
+  // `file` names a scene of tests/game/production/data.
+  explicit Line(const std::string& file = "line.json") {
+    scene = loadWorld(std::string(GEARYARD_SOURCE_DIR) + "/tests/game/production/data/" + file,
                       store, Screen::kDefaultSize);
   }
 
