@@ -126,7 +126,8 @@ void wholecar::showWheels() {
     warn("has no wheel set " + std::to_string(level));
     return;
   }
-  if (set->childCount() <= kFrontRight) warn("has a wheel set " + set->path() + " of fewer than 4");
+  if (set->childCount() <= kFrontRight)
+    warn("has a wheel set " + set->path() + " with fewer than 4 wheels");
   wfl = NodeRef(set->child(kFrontLeft));
   wfr = NodeRef(set->child(kFrontRight));
 }

@@ -124,6 +124,15 @@ TEST(WholecarRide, HeadsForThePointTheRollerGivesAtTheConveyorSpeed) {
   EXPECT_TRUE(lot.car.parked);
 }
 
+TEST(WholecarRide, APointPastTheEndOfThePathIsTheLastOne) {
+  Lot lot;
+  lot.putOn(26);  // the record's own default, on a path of four points
+  lot.yard.frames(1);
+  EXPECT_EQ(lot.car.i, 3);
+  const glm::vec3 towards = glm::normalize(lot.point(3) - lot.point(0));
+  expectVec(lot.carNode.position(), lot.point(0) + towards * (2.0f / 60.0f));
+}
+
 // [SECTION] Parking
 
 TEST(WholecarParking, TakesTheFirstFreeShownSpotInHierarchyOrder) {
