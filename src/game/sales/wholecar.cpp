@@ -343,14 +343,21 @@ void wholecar::driveOff() {
   const Node* exit = point && isold >= 0 ? point->child(static_cast<std::size_t>(isold)) : nullptr;
   if (!exit) {
     // A sell point without its exits: the car leaves at once.
-    node().setActive(false);
+    leave();
     return;
   }
   if (!driveTowards(exit->position(), kExitSpeed)) return;
   if (isold < kLastExit)
     ++isold;
   else
-    node().setActive(false);
+    leave();
+}
+
+// A car that has driven off is never seen again: it is hidden, and recycled at the end of the
+// frame so that hours of sales do not pile up hidden cars.
+void wholecar::leave() {
+  node().setActive(false);
+  scene().destroy(node());
 }
 
 // [SECTION] Who the car meets

@@ -85,6 +85,7 @@ class wholecar : public Component {
   void board(Node& who, gy::player& hub);
   void handOver(gy::parkingspot& point);
   void driveOff();
+  void leave();
   // One step towards `target` at `speed` units/s, turning towards it while not there; true once
   // the car stands on it.
   bool driveTowards(glm::vec3 target, float speed);

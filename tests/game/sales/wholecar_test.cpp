@@ -444,10 +444,14 @@ TEST(WholecarSale, ASoldCarDrivesThroughBothExitsAndDisappears) {
     lot.yard.frames(1), ++frames;
   EXPECT_EQ(lot.car.isold, 2);
   expectVec(lot.carNode.position(), exit1.position(), 0.0f);
-  while (lot.carNode.activeSelf() && frames < 2000)
+  const NodeRef car = lot.carNode.handle();
+  glm::vec3 last = lot.carNode.position();
+  while (car && car->activeSelf() && frames < 2000) {
+    last = car->position();
     lot.yard.frames(1), ++frames;
-  EXPECT_FALSE(lot.carNode.activeSelf());
-  expectVec(lot.carNode.position(), exit2.position(), 0.0f);
+  }
+  expectVec(last, exit2.position(), 0.05f);
+  EXPECT_FALSE(car) << "a car that drove off is recycled at the end of that frame";
 }
 
 }  // namespace
