@@ -1,10 +1,20 @@
 #include "game/sales/wholecar.hpp"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "game/carriers/towcar.hpp"
+#include "game/player/cameramovement.hpp"
 #include "game/player/player.hpp"
 #include "game/production/mainconvey.hpp"
 #include "game/sales/parkingspot.hpp"
+#include "platform/core/camera.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/fx/particles.hpp"
+#include "platform/fx/renderer.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigid_body.hpp"
 
 namespace gy {
 
@@ -33,11 +43,338 @@ void wholecar::describe(TypeBuilder<wholecar>& t) {
       .field("done", &wholecar::done)
       .field("player", &wholecar::player)
       .op("puton", &wholecar::puton)
-      .op("starton", &wholecar::starton);
+      .op("starton", &wholecar::starton)
+      .op("getout", &wholecar::getout);
 }
 
-// The ride, the parking and the sale come with the car's behaviour.
-void wholecar::puton() {}
-void wholecar::starton() {}
+namespace {
+
+constexpr float kTurn = 5.0f;        // turning factor per second, on the line and driving off
+constexpr float kExitSpeed = 6.0f;   // units per second to the sell point's exits
+constexpr float kStepAside = 2.0f;   // the driver gets out this far to the car's left
+constexpr float kArrowAbove = 3.2f;  // the guide arrow rides this high over the car
+constexpr int kTutParked = 2;        // the tutorial step the first parked car completes
+constexpr int kLastExit = 2;         // the sell point's child that ends the drive-off
+constexpr std::size_t kFrontLeft = 0, kFrontRight = 3;  // wheels of a wheel set
+
+void show(NodeRef n, bool on) {
+  if (Node* node = n.get()) node->setActive(on);
+}
+
+// The node of the body a collider belongs to (its own node for a collider without a body).
+Node& bodyNode(Collider& c) {
+  RigidBody* body = c.attachedRigidBody();
+  return body ? body->node() : c.node();
+}
+
+}  // namespace
+
+// [SECTION] Saved state
+
+void wholecar::LoadTires() {
+  levelLoader.load(Key::tires, prefs());
+}
+void wholecar::LoadConveys() {
+  levelLoader.load(Key::conveyspeed, prefs());
+}
+void wholecar::LoadTut() {
+  levelLoader.load(Key::tut, prefs());
+}
+void wholecar::SaveTut() {
+  levelLoader.save(Key::tut, prefs());
+}
+
+// [SECTION] Start and frame
+
+void wholecar::live() {
+  // A car body is made live on its generator's stack: its zone stays off until it parks.
+  if (Collider* z = zone(); z && !parked) z->setEnabled(false);
+}
+
+void wholecar::start() {
+  if (const cameramovement* r = rig())
+    if (Node* who = r->target.get()) player = who->getComponent<gy::player>();
+}
+
+void wholecar::update() {
+  if (rollon) ride();
+  if (sold) driveOff();
+}
+
+// [SECTION] Wheels and the ride
+
+void wholecar::puton() {
+  showWheels();
+  rollon = true;
+}
+
+void wholecar::starton() {
+  if (Collider* z = zone()) z->setEnabled(true);
+  if (ParticleEffect* smoke = exhasut.get()) smoke->play();
+}
+
+void wholecar::showWheels() {
+  if (whichwheel.empty()) return;
+  LoadTires();
+  // A level beyond the wheel sets (or below the first) takes the nearest set there is.
+  const int last = static_cast<int>(whichwheel.size()) - 1;
+  const auto level = static_cast<std::size_t>(std::clamp(levelLoader.tires, 0, last));
+  for (std::size_t k = 0; k < whichwheel.size(); ++k)
+    show(whichwheel[k], k == level);
+  Node* set = whichwheel[level].get();
+  if (!set) {
+    warn("has no wheel set " + std::to_string(level));
+    return;
+  }
+  if (set->childCount() <= kFrontRight)
+    warn("has a wheel set " + set->path() + " with fewer than 4 wheels");
+  wfl = NodeRef(set->child(kFrontLeft));
+  wfr = NodeRef(set->child(kFrontRight));
+}
+
+void wholecar::ride() {
+  gy::mainconvey* line = mainconveyc.get();
+  if (!line || line->points.empty()) {
+    park();  // no path to ride: the car parks from where it stands
+    return;
+  }
+  // A point past the end of the path is the last one.
+  const int last = static_cast<int>(line->points.size()) - 1;
+  i = std::clamp(i, 0, last);
+  const Node* point = line->points[static_cast<std::size_t>(i)].get();
+  if (!point) {
+    warn("heads for a missing conveyor point " + std::to_string(i));
+    return;
+  }
+  const glm::vec3 target = point->position();
+  if (!line->stopsell) {
+    LoadConveys();
+    driveTowards(target, levelLoader.conveyspeed);
+  }
+  if (!vecEqual(node().position(), target)) return;
+  if (i < last)
+    ++i;
+  else
+    park();  // retried every frame while the parking is full
+}
+
+bool wholecar::driveTowards(glm::vec3 target, float speed) {
+  const float dt = scene().clock().deltaTime();
+  node().setPosition(moveTowards(node().position(), target, speed * dt));
+  if (vecEqual(node().position(), target)) return true;
+  const glm::vec3 ahead = target - node().position();
+  node().setRotation(slerpClamped(node().rotation(), lookRotation(ahead, kWorldUp), kTurn * dt));
+  return false;
+}
+
+// [SECTION] Parking
+
+void wholecar::park() {
+  gy::parkingspot* free = nullptr;
+  if (const Node* parent = spots.get())
+    for (gy::parkingspot* s : parent->getComponentsInChildren<gy::parkingspot>())
+      if (!s->spot) {
+        free = s;
+        break;
+      }
+  gy::mainconvey* line = mainconveyc.get();
+  if (!free) {
+    // A full parking halts the whole line until a spot frees.
+    if (line) {
+      line->stopsell = true;
+      line->stop = true;
+    }
+    return;
+  }
+
+  // 1. and 2. The car takes the spot and its zone opens for salesmen and sell points.
+  if (Collider* z = zone()) z->setEnabled(true);
+  parkingspot = free;
+  free->spot = true;
+  node().setPosition(free->node().position());
+  parked = true;
+  if (ParticleEffect* smoke = exhasut.get()) smoke->play();
+  rollon = false;
+
+  // 3. The first parked car sends the tutorial to the sale. The truck last driven shows its
+  // guide arrow again, if it is a truck with an arrow still in use.
+  LoadTut();
+  if (levelLoader.tut == kTutParked) {
+    cameramovement* r = rig();
+    if (r) r->selltut();
+    levelLoader.tut = kTutParked + 1;
+    SaveTut();
+    const Node* last = r ? r->target1.get() : nullptr;
+    if (const gy::towcar* truck = last ? last->getComponent<gy::towcar>() : nullptr)
+      if (truck->arrowshow) show(truck->arrow, true);
+  }
+
+  // 4. The line runs again.
+  if (line) {
+    line->stop = false;
+    line->stopsell = false;
+  }
+  done = true;
+}
+
+// [SECTION] The player and the trucks
+
+void wholecar::onContactBegin(Collider& other) {
+  Node& body = bodyNode(other);
+  if (body.compareTag("Player")) {
+    gy::player* hub = body.getComponent<gy::player>();
+    // Only a parked car that nobody has taken, and a character with free hands not at a wheel.
+    if (!hub || ondrive || !done || hub->carry || hub->cardrive) return;
+    board(body, *hub);
+    return;
+  }
+  if (body.compareTag("tow") && !ondrive) {
+    gy::towcar* truck = body.getComponent<gy::towcar>();
+    if (truck && !truck->carryg && !truck->carryt && !truck->carrye && !truck->carryc)
+      truck->onparkt();
+  }
+}
+
+void wholecar::board(Node& who, gy::player& hub) {
+  // 1. The spot is free again at once.
+  ondrive = true;
+  if (gy::parkingspot* s = parkingspot.get()) {
+    s->spot = false;
+    s->picked = false;
+  }
+
+  // 2. and 3. The character takes the wheel and vanishes into the car.
+  character = who.handle();
+  hub.car = node().handle();
+  hub.cardrive = true;
+  hub.wholecard = true;
+  for (SkinnedRenderer* r : who.getComponentsInChildren<SkinnedRenderer>(true))
+    r->setEnabled(false);
+  if (auto* body = who.getComponent<RigidBody>()) body->isKinematic = true;
+  if (auto* capsule = who.getComponentInChildren<CapsuleCollider>(true)) capsule->setEnabled(false);
+
+  // 4. The joystick pushes the car from now on, turning it only about the vertical.
+  if (auto* body = node().getComponent<RigidBody>()) {
+    body->isKinematic = false;
+    body->clearConstraints();
+    body->freezeRotation(true, false, true);
+  } else {
+    warn("has no rigid body; the joystick cannot drive it");
+  }
+
+  // 5. The camera locks on.
+  if (cameramovement* r = rig()) {
+    r->target1 = node().handle();
+    r->drive = true;
+  }
+
+  // 6. A guide arrow the character brought from its truck moves onto this car, once: the hub lets
+  // go of the truck, so the next car boarded does not take the arrow or count its run again.
+  if (gy::towcar* truck = hub.towcar.get()) {
+    towcar = truck;
+    truck->arrownum += 1;
+    if (Node* a = truck->arrow.get()) {
+      a->setPosition(node().position() + kArrowAbove * kWorldUp);
+      a->setParent(&node(), true);
+    }
+  }
+  hub.towcar = {};
+}
+
+void wholecar::getout() {
+  Node* who = character.get();
+  if (!who) return;
+  who->setPosition(node().position() - kStepAside * node().right());
+  if (gy::player* hub = who->getComponent<gy::player>()) {
+    hub->cardrive = false;
+    hub->wholecard = false;
+  }
+  for (SkinnedRenderer* r : who->getComponentsInChildren<SkinnedRenderer>(true))
+    r->setEnabled(true);
+  if (auto* capsule = who->getComponentInChildren<CapsuleCollider>(true)) capsule->setEnabled(true);
+  if (auto* body = who->getComponent<RigidBody>()) body->isKinematic = false;
+  if (cameramovement* r = rig()) r->drive = false;
+}
+
+// [SECTION] The sell point
+
+void wholecar::onTriggerStay(Collider& other) {
+  // Zone events arrive through the body as well; they count only while the zone is open.
+  const Collider* z = zone();
+  if (!z || !z->enabled()) return;
+  if (!other.node().compareTag("sellpoint")) return;
+  gy::parkingspot* point = other.node().getComponentInParent<gy::parkingspot>();
+  if (!point) {
+    warn("stands in " + other.node().path() + ", tagged sellpoint but with no parkingspot");
+    return;
+  }
+  // Once per car, and only while no other sale of this point is under way.
+  if (onesell || point->selling) return;
+  handOver(*point);
+}
+
+void wholecar::handOver(gy::parkingspot& point) {
+  // 1. and 2. The driver gets out and the customers are called.
+  if (character) getout();
+  point.triggercustomers();
+  point.car = node().handle();
+  sellingpoint = point.node().handle();
+
+  // 3. The front wheels straighten.
+  if (Node* l = wfl.get()) l->setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+  if (Node* r = wfr.get()) r->setLocalEulerAngles({0.0f, -90.0f, 0.0f});
+
+  // 4. The guide arrow's run is over.
+  onesell = true;
+  if (gy::towcar* truck = towcar.get()) {
+    show(truck->arrow, false);
+    truck->arrowoff();
+  }
+
+  // 5.
+  point.selling = true;
+}
+
+// [SECTION] Sold
+
+void wholecar::driveOff() {
+  if (auto* body = node().getComponent<RigidBody>()) body->isKinematic = true;
+  const Node* point = sellingpoint.get();
+  const Node* exit = point && isold >= 0 ? point->child(static_cast<std::size_t>(isold)) : nullptr;
+  if (!exit) {
+    // A sell point without its exits: the car leaves at once.
+    leave();
+    return;
+  }
+  if (!driveTowards(exit->position(), kExitSpeed)) return;
+  if (isold < kLastExit)
+    ++isold;
+  else
+    leave();
+}
+
+// A car that has driven off is never seen again: it is hidden, and recycled at the end of the
+// frame so that hours of sales do not pile up hidden cars.
+void wholecar::leave() {
+  node().setActive(false);
+  scene().destroy(node());
+}
+
+// [SECTION] Who the car meets
+
+Collider* wholecar::zone() const {
+  for (const auto& c : node().components())
+    if (auto* col = c->as<Collider>(); col && col->isTrigger) return col;
+  return nullptr;
+}
+
+cameramovement* wholecar::rig() const {
+  const Camera* main = Camera::main(scene());
+  return main ? main->node().getComponent<cameramovement>() : nullptr;
+}
+
+void wholecar::warn(const std::string& what) {
+  scene().log().write("wholecar " + node().path() + " " + what);
+}
 
 }  // namespace gy

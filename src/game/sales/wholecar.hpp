@@ -4,8 +4,18 @@
 // the point the roller gives it, parks on the first free parking spot (a full parking halts the
 // line) and waits there until the player boards it and drives it into a sell point, where it is
 // handed over; once sold it drives off through the sell point's exit points and disappears.
+//
+// The car has two kinds of collider on its node: its body (solid: the player and the trucks bump
+// into it) and its zone, the trigger collider on the car's own node, through which salesmen take
+// it and sell points receive it. The zone is off until the car parks, whatever the scene says, so
+// a car body on a stack, on the hook or riding the line is neither taken nor sold. Zone events
+// reach the car through the body too (a sell point's zone reports to both), so the car heeds
+// "salesman" and "sellpoint" only while its zone is on.
 
+#include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "game/state/level_loader.hpp"
 #include "platform/core/component.hpp"
@@ -17,6 +27,8 @@ class parkingspot;
 class towcar;
 class player;
 class ParticleEffect;
+class Collider;
+class cameramovement;
 
 class wholecar : public Component {
   GY_COMPONENT(wholecar, Component)
@@ -50,7 +62,38 @@ class wholecar : public Component {
   // Called by the car-body roller once it has set mainconvey, mainconveyc, spots and i: shows
   // the wheels and starts the ride.
   void puton();
+  // Switches the zone on and plays the exhaust.
   void starton();
+  // Puts the driver out beside the car.
+  void getout();
+
+  void live() override;
+  void start() override;
+  void update() override;
+  void onContactBegin(Collider& other) override;
+  void onTriggerStay(Collider& other) override;
+
+ private:
+  void LoadTires();
+  void LoadConveys();
+  void LoadTut();
+  void SaveTut();
+
+  void showWheels();
+  void ride();
+  void park();
+  void board(Node& who, gy::player& hub);
+  void handOver(gy::parkingspot& point);
+  void driveOff();
+  void leave();
+  // One step towards `target` at `speed` units/s, turning towards it while not there; true once
+  // the car stands on it.
+  bool driveTowards(glm::vec3 target, float speed);
+
+  // The trigger collider on the car's own node, or null.
+  Collider* zone() const;
+  cameramovement* rig() const;
+  void warn(const std::string& what);
 };
 
 }  // namespace gy

@@ -78,6 +78,7 @@ class Loader {
   void addComponent(Node& node, const json& def, std::size_t i);
   void assign(Node& node, std::size_t component, const FieldInfo& field, const json& value);
   void applySet(Node& root, const json& set);
+  void setEnabled(Node& node, std::size_t component, const json& value, const std::string& where);
   void addPending(const Pending& p);
   void copyPending(const Node& model, Node& clone);
   void resolvePending();
@@ -303,6 +304,10 @@ void Loader::addComponent(Node& node, const json& def, std::size_t i) {
   countComponent(*node.components()[index], where);
   for (const auto& [key, value] : def.items()) {
     if (key == "type") continue;
+    if (key == "enabled") {
+      setEnabled(node, index, value, componentWhere(node, index));
+      continue;
+    }
     const FieldInfo* f = type->findField(key);
     if (!f) fail(componentWhere(node, index), "no field " + inQuotes(key));
     assign(node, index, *f, value);
@@ -318,6 +323,14 @@ void Loader::assign(Node& node, std::size_t component, const FieldInfo& field, c
   }
   if (auto err = setFieldFromJson(*node.components()[component], field, value, NodeFinder{}))
     fail(fieldWhere(node, component, field), *err);
+}
+
+// Every component's "enabled" key: a component can start switched off.
+void Loader::setEnabled(Node& node, std::size_t component, const json& value,
+                        const std::string& where) {
+  if (!value.is_boolean())
+    fail(where, std::string("\"enabled\" expects a bool, got ") + jsonKindName(value));
+  node.components()[component]->setEnabled(value.get<bool>());
 }
 
 void Loader::applySet(Node& root, const json& set) {
@@ -338,12 +351,16 @@ void Loader::applySet(Node& root, const json& set) {
       if (s.index > 0) what += " at index " + std::to_string(s.index);
       fail(where, what);
     }
-    const FieldInfo* f = c->type().findField(s.field);
-    if (!f)
-      fail(where, "component " + inQuotes(c->type().name) + " has no field " + inQuotes(s.field));
     std::size_t index = 0;
     while (target->components()[index].get() != c)
       ++index;
+    if (s.field == "enabled") {
+      setEnabled(*target, index, value, where);
+      continue;
+    }
+    const FieldInfo* f = c->type().findField(s.field);
+    if (!f)
+      fail(where, "component " + inQuotes(c->type().name) + " has no field " + inQuotes(s.field));
     assign(*target, index, *f, value);
   }
 }

@@ -23,7 +23,9 @@
 //   A name is not empty, is not "." or "..", and holds no '/' or '@'. A path takes the first
 //   child of a name, so siblings that references reach should have names of their own.
 //   A component names its class in "type" (as registered in the TypeRegistry); every other key is
-//   one of its reflected fields, base-class fields included ("type" is therefore no field name).
+//   one of its reflected fields, base-class fields included ("type" is therefore no field name),
+//   or "enabled": false for a component that starts switched off ("enabled" is no field name
+//   either; "set" takes "@Type.enabled" too).
 //   Fields not named keep the constructor's defaults.
 //
 // INSTANCE: a clone of a template with overrides, so that a row of customers is a line each:

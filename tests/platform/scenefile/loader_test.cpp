@@ -207,6 +207,27 @@ TEST(SceneFile, WorldAndLocalPoseKeys) {
   EXPECT_TRUE(near(scene.findPath("line")->localScale(), {2, 2, 2}));
 }
 
+TEST(SceneFile, AComponentCanStartSwitchedOff) {
+  Scene scene;
+  registerProbeTypes(scene.types());
+  const auto doc = nlohmann::json::parse(R"({
+      "templates": [{"name": "lamp", "components": [{"type": "Gauge", "enabled": false}]}],
+      "nodes": [{"name": "off", "components": [{"type": "Gauge", "enabled": false}, {"type": "Marker"}]},
+                {"instance": "lamp", "name": "clone"},
+                {"instance": "lamp", "name": "on", "set": {"@Gauge.enabled": true}}]})");
+  loadSceneJson(scene, doc, "enabled.json");
+  EXPECT_FALSE(scene.findPath("off")->components()[0]->enabled());
+  EXPECT_TRUE(scene.findPath("off")->components()[1]->enabled());
+  EXPECT_FALSE(scene.findPath("clone")->components()[0]->enabled()) << "clones keep it";
+  EXPECT_TRUE(scene.findPath("on")->components()[0]->enabled());
+  Scene bad;
+  registerProbeTypes(bad.types());
+  EXPECT_THROW(loadSceneJson(bad, nlohmann::json::parse(R"({"nodes": [{"name": "a",
+      "components": [{"type": "Gauge", "enabled": 1}]}]})"),
+                             "bad.json"),
+               SceneFileError);
+}
+
 TEST(SceneFile, FileErrorsNameTheFileAndThePlace) {
   struct Case {
     const char* file;
