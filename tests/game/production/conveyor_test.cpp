@@ -242,6 +242,7 @@ TEST_F(Conveyor, TheCarBodyIsHandedOverAndTheChassisRetired) {
   ASSERT_TRUE(r.call("puton"));
   EXPECT_FALSE(retired->activeSelf());
   EXPECT_EQ(whole.i, 4);
+  EXPECT_TRUE(whole.rollon);  // the car's own puton() ran: it rides on
   EXPECT_EQ(car->parent(), nullptr);
   expectVec(car->position(), line.node("carbodyroller/hook").position());
   EXPECT_FALSE(r.instock);
