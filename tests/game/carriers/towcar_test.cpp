@@ -19,13 +19,6 @@
 namespace gy::test {
 namespace {
 
-void setKey(prefs::Store& store, Key key, int value) {
-  store.setInt(static_cast<prefs::KeyId>(key), value);
-}
-int getKey(const prefs::Store& store, Key key) {
-  return store.getInt(static_cast<prefs::KeyId>(key));
-}
-
 struct Depot {
   Yard yard;
   Node& character = yard.node("player");

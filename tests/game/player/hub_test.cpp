@@ -15,13 +15,6 @@
 namespace gy::test {
 namespace {
 
-void setKey(prefs::Store& store, Key key, int value) {
-  store.setInt(static_cast<prefs::KeyId>(key), value);
-}
-int getKey(const prefs::Store& store, Key key) {
-  return store.getInt(static_cast<prefs::KeyId>(key));
-}
-
 struct Hub {
   Yard yard;
   player& hub = yard.get<player>("player");

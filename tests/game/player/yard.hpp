@@ -69,6 +69,14 @@ struct Yard {
   }
 };
 
+// A saved int key, written or read as the game's components do.
+inline void setKey(prefs::Store& store, Key key, int value) {
+  store.setInt(static_cast<prefs::KeyId>(key), value);
+}
+inline int getKey(const prefs::Store& store, Key key) {
+  return store.getInt(static_cast<prefs::KeyId>(key));
+}
+
 inline void expectVec(glm::vec3 actual, glm::vec3 expected, float tol = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tol);
   EXPECT_NEAR(actual.y, expected.y, tol);
