@@ -196,7 +196,13 @@ json readField(const Scene& scene, std::string_view path) {
   if (f == "enabled") return c.enabled();
   if (f == "node") return c.node().name();
   if (const FieldInfo* info = c.type().findField(f)) return shown(info->get(c));
-  if (auto* animator = c.as<Animator>()) return animator->getBool(f);
+  if (auto* animator = c.as<Animator>()) {
+    if (f == "state") {
+      const AnimState* s = animator->currentState();
+      return s ? json(s->name) : json(nullptr);
+    }
+    return animator->getBool(f);
+  }
   throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) + ") has no field " +
                     inQuotes(f));
 }
