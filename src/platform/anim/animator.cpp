@@ -185,7 +185,9 @@ void Animator::step(float dt) {
     if (!fireEvents(*clip, 0.0f, 0.0f, true)) return;
   }
 
-  // One transition a frame, the first whose conditions hold.
+  // The clip's pose for the time played, its last pose when it has just ended; then one
+  // transition a frame, the first whose conditions hold, and the new clip's first pose.
+  pose(*clip);
   for (const AnimTransition& t : currentState()->go) {
     if (!holds(t)) continue;
     if (!t.trigger.empty()) consumeTrigger(t.trigger);
@@ -193,11 +195,10 @@ void Animator::step(float dt) {
                                      [&](const AnimState& s) { return s.name == t.to; });
     if (target == states.end()) break;
     enter(static_cast<std::size_t>(target - states.begin()));
-    clip = currentClip();
-    if (clip && !fireEvents(*clip, 0.0f, 0.0f, true)) return;
+    const AnimClip* next = currentClip();
+    if (next && fireEvents(*next, 0.0f, 0.0f, true)) pose(*next);
     break;
   }
-  if (clip) pose(*clip);
 }
 
 namespace {
