@@ -123,7 +123,7 @@ TEST(AnimatorState, ScriptsReadTheStateAControllerIsPlaying) {
   auto scene = loadWorldText(R"({ "nodes": [
       { "name": "roller", "components": [ { "type": "Animator",
           "states": [ { "name": "idle", "clip": "rest", "loop": true,
-                        "go": [ { "to": "roll", "when": "go" } ] },
+                        "go": [ { "to": "roll", "when": "go" }, { "to": "roll", "trigger": "kick" } ] },
                       { "name": "roll", "clip": "roll", "go": [ { "to": "idle", "atEnd": true } ] } ],
           "clips": [ { "name": "rest", "duration": 1 }, { "name": "roll", "duration": 0.5 } ] } ] },
       { "name": "plain", "components": [ { "type": "Animator" } ] } ] })",
@@ -137,6 +137,13 @@ TEST(AnimatorState, ScriptsReadTheStateAControllerIsPlaying) {
   for (int i = 0; i < 40; ++i)  // past the half-second clip's end
     scene->runFrame(1.0f / 60.0f);
   EXPECT_EQ(readField(*scene, "#roller@Animator.state"), "idle");
+  // A script sets a trigger as a trigger: the transition takes it, and it reads false after.
+  writeField(*scene, "#roller@Animator.kick", true);
+  EXPECT_EQ(readField(*scene, "#roller@Animator.kick"), true);
+  scene->runFrame(1.0f / 60.0f);
+  EXPECT_EQ(readField(*scene, "#roller@Animator.state"), "roll");
+  EXPECT_EQ(readField(*scene, "#roller@Animator.kick"), false);
+  EXPECT_THROW(writeField(*scene, "#roller@Animator.state", "idle"), ScriptError);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@ namespace gy {
 
 void Animator::describe(TypeBuilder<Animator>& t) {
   t.field("controller", &Animator::controller)
-      .field("states", &Animator::states)
+      .property("states", &Animator::states, &Animator::setStates)
       .checked([](const Animator& a) { return a.checkStates(); })
-      .field("clips", &Animator::clips)
+      .property("clips", &Animator::clips, &Animator::setClips)
       .checked([](const Animator& a) { return a.checkClips(); });
 }
 
@@ -64,26 +64,47 @@ bool Animator::consumeTrigger(std::string_view name) {
   return true;
 }
 
+bool Animator::isTrigger(std::string_view name) const {
+  if (const Parameter* p = find(name)) return p->kind == Kind::Trigger;
+  for (const AnimState& s : states_)
+    for (const AnimTransition& t : s.go)
+      if (t.trigger == name) return true;
+  return false;
+}
+
 std::optional<bool> Animator::parameter(std::string_view name) const {
   const Parameter* p = find(name);
   return p ? std::optional<bool>(p->value) : std::nullopt;
 }
 
+void Animator::setStates(AnimStates value) {
+  states_ = std::move(value);
+  state_ = -1;  // new states start over from the first
+  time_ = 0.0f;
+  ended_ = false;
+}
+
+void Animator::setClips(AnimClips value) {
+  clips_ = std::move(value);
+  targets_.clear();
+  posedFor_ = NodeRef();
+}
+
 // [SECTION] Load-time checks
 
 const AnimClip* Animator::clipNamed(std::string_view name) const {
-  for (const AnimClip& c : clips)
+  for (const AnimClip& c : clips_)
     if (c.name == name) return &c;
   return nullptr;
 }
 
 std::optional<std::string> Animator::checkStates() const {
-  for (const AnimState& s : states) {
+  for (const AnimState& s : states_) {
     if (!clipNamed(s.clip))
       return "state " + inQuotes(s.name) + " plays clip " + inQuotes(s.clip) +
              ", which is not in \"clips\"";
     for (const AnimTransition& t : s.go)
-      if (std::none_of(states.begin(), states.end(),
+      if (std::none_of(states_.begin(), states_.end(),
                        [&](const AnimState& o) { return o.name == t.to; }))
         return "state " + inQuotes(s.name) + " goes to state " + inQuotes(t.to) +
                ", which is not in \"states\"";
@@ -92,7 +113,7 @@ std::optional<std::string> Animator::checkStates() const {
 }
 
 std::optional<std::string> Animator::checkClips() const {
-  for (const AnimClip& c : clips) {
+  for (const AnimClip& c : clips_) {
     for (const AnimTrack& t : c.tracks)
       if (!node().find(t.path))
         return "clip " + inQuotes(c.name) + " moves " + inQuotes(t.path) + ", but node " +
@@ -112,8 +133,8 @@ std::optional<std::string> Animator::checkClips() const {
 // [SECTION] Playing
 
 const AnimState* Animator::currentState() const {
-  if (states.empty()) return nullptr;
-  return &states[state_ < 0 ? 0 : static_cast<std::size_t>(state_)];
+  if (states_.empty()) return nullptr;
+  return &states_[state_ < 0 ? 0 : static_cast<std::size_t>(state_)];
 }
 
 const AnimClip* Animator::currentClip() const {
@@ -150,8 +171,8 @@ void Animator::enter(std::size_t state) {
 }
 
 void Animator::step(float dt) {
-  if (states.empty()) return;
-  if (state_ < 0 || static_cast<std::size_t>(state_) >= states.size()) {
+  if (states_.empty()) return;
+  if (state_ < 0 || static_cast<std::size_t>(state_) >= states_.size()) {
     enter(0);
     if (const AnimClip* clip = currentClip(); clip && !fireEvents(*clip, 0.0f, 0.0f, true)) return;
   }
@@ -191,10 +212,10 @@ void Animator::step(float dt) {
   for (const AnimTransition& t : currentState()->go) {
     if (!holds(t)) continue;
     if (!t.trigger.empty()) consumeTrigger(t.trigger);
-    const auto target = std::find_if(states.begin(), states.end(),
+    const auto target = std::find_if(states_.begin(), states_.end(),
                                      [&](const AnimState& s) { return s.name == t.to; });
-    if (target == states.end()) break;
-    enter(static_cast<std::size_t>(target - states.begin()));
+    if (target == states_.end()) break;
+    enter(static_cast<std::size_t>(target - states_.begin()));
     const AnimClip* next = currentClip();
     if (next && fireEvents(*next, 0.0f, 0.0f, true)) pose(*next);
     break;
@@ -226,11 +247,11 @@ std::optional<T> sample(const std::vector<AnimKey>& keys, float t, Get get, Blen
 
 void Animator::pose(const AnimClip& clip) {
   if (!(posedFor_ == NodeRef(&node()))) {
-    targets_.assign(clips.size(), {});
+    targets_.assign(clips_.size(), {});
     posedFor_ = NodeRef(&node());
   }
-  if (targets_.size() != clips.size()) targets_.assign(clips.size(), {});
-  std::vector<NodeRef>& nodes = targets_[static_cast<std::size_t>(&clip - clips.data())];
+  if (targets_.size() != clips_.size()) targets_.assign(clips_.size(), {});
+  std::vector<NodeRef>& nodes = targets_[static_cast<std::size_t>(&clip - clips_.data())];
   if (nodes.size() != clip.tracks.size()) {
     nodes.clear();
     for (const AnimTrack& t : clip.tracks)

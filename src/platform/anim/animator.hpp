@@ -123,8 +123,12 @@ class Animator : public Component {
 
  public:
   std::string controller;  // the controller's name in the game's assets (scene data)
-  AnimStates states;       // none: a controller of parameters only
-  AnimClips clips;
+
+  // None: a controller of parameters only. New states start over from the first.
+  const AnimStates& states() const { return states_; }
+  void setStates(AnimStates value);
+  const AnimClips& clips() const { return clips_; }
+  void setClips(AnimClips value);
 
   void setBool(std::string_view name, bool value);
   bool getBool(std::string_view name) const;
@@ -134,6 +138,9 @@ class Animator : public Component {
   bool isTriggerSet(std::string_view name) const;
   // Clears a set trigger and says whether it was set: what a transition does when it fires.
   bool consumeTrigger(std::string_view name);
+
+  // A trigger set before, or named by a transition of the states.
+  bool isTrigger(std::string_view name) const;
 
   // A bool's value or whether a trigger is set; nullopt for a name never set. For the scenario
   // runner and tests, which read parameters by name.
@@ -178,6 +185,8 @@ class Animator : public Component {
   void pose(const AnimClip& clip);
 
   std::vector<Parameter> params_;
+  AnimStates states_;
+  AnimClips clips_;
   int state_ = -1;  // -1 until the first step enters the first state
   float time_ = 0.0f;
   bool ended_ = false;  // the clip has played to its end in this state

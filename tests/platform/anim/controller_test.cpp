@@ -313,8 +313,8 @@ TEST(ControllerData, AFieldsValueWrittenBackKeepsTheController) {
   ASSERT_EQ(states.set(copy, states.get(a)), std::nullopt);
   ASSERT_EQ(clips.set(copy, clips.get(a)), std::nullopt);
   EXPECT_EQ(std::get<JsonText>(states.get(copy).data), std::get<JsonText>(states.get(a).data));
-  ASSERT_EQ(copy.clips.size(), 2u);
-  const AnimClip& roll = copy.clips[1];
+  ASSERT_EQ(copy.clips().size(), 2u);
+  const AnimClip& roll = copy.clips()[1];
   ASSERT_EQ(roll.tracks.size(), 2u);
   ASSERT_EQ(roll.tracks[0].keys.size(), 3u);
   EXPECT_FALSE(roll.tracks[0].keys[2].position);
