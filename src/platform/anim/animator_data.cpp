@@ -29,13 +29,15 @@ struct BadData {
 // "what" is the object's place for messages: `state 1 ("roll")`.
 void onlyKeys(const json& j, const std::string& what, std::initializer_list<const char*> keys) {
   if (!j.is_object()) bad(what + ": expects an object, got " + jsonKindName(j));
-  for (const auto& [key, value] : j.items())
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
       std::string known;
       for (const char* k : keys)
         known += (known.empty() ? "" : ", ") + std::string(k);
       bad(what + ": no key " + inQuotes(key) + " (the keys are " + known + ")");
     }
+  }
 }
 
 std::string readString(const json& j, const std::string& what, const char* key, bool required) {
