@@ -196,7 +196,13 @@ json readField(const Scene& scene, std::string_view path) {
   if (f == "enabled") return c.enabled();
   if (f == "node") return c.node().name();
   if (const FieldInfo* info = c.type().findField(f)) return shown(info->get(c));
-  if (auto* animator = c.as<Animator>()) return animator->getBool(f);
+  if (auto* animator = c.as<Animator>()) {
+    if (f == "state") {
+      const AnimState* s = animator->currentState();
+      return s ? json(s->name) : json(nullptr);
+    }
+    return animator->parameter(f).value_or(false);
+  }
   throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) + ") has no field " +
                     inQuotes(f));
 }
@@ -228,8 +234,16 @@ void writeField(const Scene& scene, std::string_view path, const json& value) {
     return;
   }
   if (auto* animator = c.as<Animator>()) {
+    if (f == "state") throw ScriptError("an animation controller's state is read only");
     if (!value.is_boolean()) throw ScriptError("an animation parameter takes true or false");
-    animator->setBool(f, value.get<bool>());
+    // A trigger stays a trigger: true sets it for a transition to consume, false resets it.
+    const bool on = value.get<bool>();
+    if (!animator->isTrigger(f))
+      animator->setBool(f, on);
+    else if (on)
+      animator->setTrigger(f);
+    else
+      animator->resetTrigger(f);
     return;
   }
   throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) + ") has no field " +

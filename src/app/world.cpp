@@ -45,6 +45,7 @@ std::unique_ptr<Scene> emptyWorld(prefs::Store& store, glm::vec2 screenSize) {
   scene->addService<Input>();
   scene->addService<Overlay>(*scene);
   scene->addService<PhysicsWorld>();
+  scene->addService<Animation>();
   scene->addService<AdsSdk, NullAdsSdk>();
   scene->addService<PrefsService>(store);
   return scene;

@@ -116,5 +116,35 @@ TEST_F(Selectors, TagsNodeFieldsAndComponentNodes) {
   EXPECT_THROW(writeField(*scene, "#cart.visible", true), ScriptError) << "read only";
 }
 
+// The game's scene plays its controllers in the animation phase, and a script reads the state
+// one is in (a parameter of that name would be hidden by it).
+TEST(AnimatorState, ScriptsReadTheStateAControllerIsPlaying) {
+  prefs::MemoryStore store{keyTable()};
+  auto scene = loadWorldText(R"({ "nodes": [
+      { "name": "roller", "components": [ { "type": "Animator",
+          "states": [ { "name": "idle", "clip": "rest", "loop": true,
+                        "go": [ { "to": "roll", "when": "go" }, { "to": "roll", "trigger": "kick" } ] },
+                      { "name": "roll", "clip": "roll", "go": [ { "to": "idle", "atEnd": true } ] } ],
+          "clips": [ { "name": "rest", "duration": 1 }, { "name": "roll", "duration": 0.5 } ] } ] },
+      { "name": "plain", "components": [ { "type": "Animator" } ] } ] })",
+                             "roller.json", store, Screen::kDefaultSize);
+  EXPECT_EQ(readField(*scene, "#roller@Animator.state"), "idle");
+  EXPECT_EQ(readField(*scene, "#plain@Animator.state"), json(nullptr)) << "no states";
+  writeField(*scene, "#roller@Animator.go", true);
+  scene->runFrame(1.0f / 60.0f);
+  EXPECT_EQ(readField(*scene, "#roller@Animator.state"), "roll");
+  writeField(*scene, "#roller@Animator.go", false);
+  for (int i = 0; i < 40; ++i)  // past the half-second clip's end
+    scene->runFrame(1.0f / 60.0f);
+  EXPECT_EQ(readField(*scene, "#roller@Animator.state"), "idle");
+  // A script sets a trigger as a trigger: the transition takes it, and it reads false after.
+  writeField(*scene, "#roller@Animator.kick", true);
+  EXPECT_EQ(readField(*scene, "#roller@Animator.kick"), true);
+  scene->runFrame(1.0f / 60.0f);
+  EXPECT_EQ(readField(*scene, "#roller@Animator.state"), "roll");
+  EXPECT_EQ(readField(*scene, "#roller@Animator.kick"), false);
+  EXPECT_THROW(writeField(*scene, "#roller@Animator.state", "idle"), ScriptError);
+}
+
 }  // namespace
 }  // namespace gy

@@ -26,6 +26,8 @@ const char* kindName(ValueKind kind) {
       return "a component reference";
     case ValueKind::List:
       return "a list";
+    case ValueKind::Json:
+      return "an object or array";
   }
   return "a value";
 }
@@ -51,8 +53,10 @@ const char* heldName(const Value& v) {
       return "a node reference";
     case 8:
       return "a component reference";
-    default:
+    case 9:
       return "a list";
+    default:
+      return "structured data";
   }
 }
 }  // namespace

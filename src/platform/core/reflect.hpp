@@ -173,6 +173,18 @@ struct FieldTraits<NodeRef> {
 std::optional<std::string> setComponentRef(ComponentHandle& out, const TypeInfo& type,
                                            const Value& v);
 
+// Structured data as such; fields of a structured C++ type give FieldTraits of their own that
+// parse the text (the Animator's states and clips).
+template <>
+struct FieldTraits<JsonText> {
+  static constexpr ValueKind kind = ValueKind::Json;
+  static Value get(const JsonText& v) { return v; }
+  static std::optional<std::string> set(JsonText& out, const Value& v) {
+    if (auto p = v.as<JsonText>()) return out = *p, std::nullopt;
+    return mismatch(kind, v);
+  }
+};
+
 template <class C>
 struct FieldTraits<Ref<C>> {
   static constexpr ValueKind kind = ValueKind::ComponentRef;

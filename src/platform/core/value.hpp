@@ -15,9 +15,17 @@ namespace gy {
 struct Value;
 using ValueList = std::vector<Value>;
 
+// Structured data a field keeps as a whole (an animation controller's states and clips): the
+// scene file's JSON object or array, held as its compact text so that the core needs no JSON
+// library. The field's own conversion parses and checks it.
+struct JsonText {
+  std::string text;
+  bool operator==(const JsonText&) const = default;
+};
+
 struct Value {
   using Data = std::variant<std::monostate, bool, int, float, std::string, glm::vec3, glm::quat,
-                            NodeRef, ComponentHandle, ValueList>;
+                            NodeRef, ComponentHandle, ValueList, JsonText>;
   Data data;
 
   Value() = default;
@@ -44,7 +52,8 @@ enum class ValueKind : std::uint8_t {
   Rotation,
   NodeRef,
   ComponentRef,
-  List
+  List,
+  Json  // structured data: a JSON object or array, given as such in the file
 };
 
 const char* kindName(ValueKind kind);

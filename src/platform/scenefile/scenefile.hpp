@@ -50,6 +50,8 @@
 //   vec3           [x, y, z]
 //   rotation       [ex, ey, ez] in Euler degrees
 //   list           [ element, ... ], each element by the list's element kind (no lists of lists)
+//   structured     a JSON object or array, read by the field's own rules (an Animator's
+//                  "states" and "clips", animator.hpp)
 //   node ref       { "node": PATH }, { "template": "name" } (the template's root node), or null
 //   component ref  { "node": PATH, "component": "Type", "index": k }, the same with "template"
 //                  in place of "node", or null. "component" defaults to the field's own class and

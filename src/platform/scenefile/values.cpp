@@ -272,6 +272,10 @@ std::optional<std::string> convert(const json& j, ValueKind kind, ValueKind elem
       out = std::move(list);
       return std::nullopt;
     }
+    case ValueKind::Json:
+      if (!j.is_object() && !j.is_array()) return expects(kind, j);
+      out = JsonText{j.dump()};
+      return std::nullopt;
   }
   return std::string("a field of unknown kind");
 }
@@ -363,6 +367,10 @@ json valueToJson(const Value& value) {
     for (const Value& e : *list)
       out.push_back(valueToJson(e));
     return out;
+  }
+  if (auto data = value.as<JsonText>()) {
+    json out = json::parse(data->text, nullptr, /*allow_exceptions=*/false);
+    return out.is_discarded() ? json(data->text) : out;
   }
   return nullptr;
 }
