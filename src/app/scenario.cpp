@@ -83,6 +83,10 @@ class Runner {
   }
   bool failed() const { return failed_; }
   std::size_t stepIndex() const { return stepIndex_; }
+  template <class F>
+  void finish(F&& done) {
+    done(scene());
+  }
 
  private:
   static std::unique_ptr<prefs::Store> openStore(const ScenarioOptions& options) {
@@ -370,6 +374,7 @@ int runScenarioText(std::string_view text, const ScenarioOptions& options, std::
   try {
     runner = std::make_unique<Runner>(options, out);
     runner->run(script);
+    if (options.finished) runner->finish(options.finished);
   } catch (const std::exception& e) {
     // A script's own mistakes, and the scene files and saves it names.
     err << name << ": step " << (runner ? runner->stepIndex() : 0) << ": " << e.what() << "\n";

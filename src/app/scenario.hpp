@@ -4,11 +4,14 @@
 // (see the README for the list). Results are JSON lines on the output stream.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string_view>
 
 namespace gy {
+
+class Scene;
 
 struct ScenarioOptions {
   std::filesystem::path script;
@@ -17,6 +20,9 @@ struct ScenarioOptions {
   // The most frames the whole script may run (a fuzzer keeps its runs short); none by default
   // beyond each step's own limit of a day of game time.
   std::optional<long> frameBudget;
+  // Called with the scene as the script left it, when every step has run (the screenshot mode
+  // draws it); not called for a script that is refused.
+  std::function<void(Scene&)> finished;
 };
 
 // Exit codes: 0 when every expectation held, 1 when one failed, 2 for a bad script (the message

@@ -1,0 +1,170 @@
+#include "app/window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "app/scenario.hpp"
+#include "app/world.hpp"
+#include "game/state/keys.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/input/input.hpp"
+#include "platform/prefs/store.hpp"
+#include "render/context.hpp"
+#include "render/frame_renderer.hpp"
+
+namespace gy {
+
+namespace {
+
+// A frame longer than this (a window being dragged, a debugger stop) plays as this long, so the
+// game does not jump.
+constexpr float kLongestFrame = 0.1f;
+
+// Mouse and touch events as the game's one pointer: the left mouse button, or the first finger
+// down while no other press is held. Later fingers are ignored until the first one lifts.
+class PointerFeed {
+ public:
+  void handle(const SDL_Event& e, Input& input, const render::Viewport& vp, const render::GlWindow& w) {
+    const glm::ivec2 drawable = w.drawableSize();
+    const auto screen = [&](float x, float y) { return vp.toScreen({x, y}, drawable); };
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT || held_ != Held::None) break;
+        held_ = Held::Mouse;
+        input.pointerDown(screen(float(e.button.x), float(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (held_ == Held::Mouse) input.pointerMove(screen(float(e.motion.x), float(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || held_ != Held::Mouse) break;
+        held_ = Held::None;
+        input.pointerUp(screen(float(e.button.x), float(e.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+        if (held_ != Held::None) break;
+        held_ = Held::Finger;
+        finger_ = e.tfinger.fingerId;
+        input.pointerDown(fingerAt(e, w, screen));
+        break;
+      case SDL_FINGERMOTION:
+        if (held_ == Held::Finger && e.tfinger.fingerId == finger_)
+          input.pointerMove(fingerAt(e, w, screen));
+        break;
+      case SDL_FINGERUP:
+        if (held_ != Held::Finger || e.tfinger.fingerId != finger_) break;
+        held_ = Held::None;
+        input.pointerUp(fingerAt(e, w, screen));
+        break;
+      default:
+        break;
+    }
+  }
+  // A window that loses the mouse or focus mid-press releases it where it was.
+  void release(Input& input) {
+    if (held_ != Held::None) input.pointerUp(input.pointerPosition());
+    held_ = Held::None;
+  }
+
+ private:
+  enum class Held { None, Mouse, Finger };
+  template <class ToScreen>
+  static glm::vec2 fingerAt(const SDL_Event& e, const render::GlWindow& w, ToScreen&& screen) {
+    const glm::ivec2 size = w.windowSize();  // touch positions come as 0..1 of the window
+    return screen(e.tfinger.x * float(size.x), e.tfinger.y * float(size.y));
+  }
+
+  Held held_ = Held::None;
+  SDL_FingerID finger_ = 0;
+};
+
+std::string readoutOf(double frameMs, const render::FrameStats& last) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%.2f ms  %.0f fps\n%d draw calls  %d drawn", frameMs,
+                frameMs > 0.0 ? 1000.0 / frameMs : 0.0, last.drawCalls, last.instances);
+  return line;
+}
+
+}  // namespace
+
+bool windowAvailable() {
+  return render::GlWindow::displayAvailable();
+}
+
+void playInWindow(Scene& scene) {
+  render::GlWindow window(render::WindowOptions{});
+  render::FrameRenderer renderer;
+  Input& input = scene.service<Input>();
+  Screen& screen = scene.service<Screen>();
+  PointerFeed pointer;
+  bool readout = false;
+  double smoothedMs = 16.7;
+  render::FrameStats last;
+  Uint64 before = SDL_GetPerformanceCounter();
+  const double ticks = double(SDL_GetPerformanceFrequency());
+  for (bool open = true; open;) {
+    const glm::ivec2 drawable = window.drawableSize();
+    const render::Viewport vp = render::fitViewport(drawable, window.windowSize());
+    for (SDL_Event e; SDL_PollEvent(&e);) {
+      if (e.type == SDL_QUIT) open = false;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) open = false;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) readout = !readout;
+      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                        e.window.event == SDL_WINDOWEVENT_LEAVE))
+        pointer.release(input);
+      pointer.handle(e, input, vp, window);
+    }
+    screen.setSize(glm::vec2(vp.size));
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt = std::min(float(double(now - before) / ticks), kLongestFrame);
+    smoothedMs += (double(now - before) / ticks * 1000.0 - smoothedMs) * 0.1;
+    before = now;
+    scene.runFrame(dt);
+    last = renderer.draw(scene, drawable, vp, readout ? readoutOf(smoothedMs, last) : std::string());
+    window.swap();
+  }
+}
+
+int screenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream& err) {
+  render::GlWindow window(render::WindowOptions{"Gearyard", options.size, false, false});
+  render::FrameRenderer renderer;
+  const render::Viewport vp = render::fitViewport(options.size, options.size);
+  int code = 0;
+  bool drawn = false;
+  const auto draw = [&](Scene& scene) {
+    scene.service<Screen>().setSize(glm::vec2(vp.size));
+    for (long i = 0; i < options.frames; ++i)
+      scene.runFrame(1.0f / 60.0f);
+    scene.runFrame(1.0f / 60.0f);  // the overlay fits the picture's size
+    render::OffscreenTarget target(options.size);
+    target.bind();
+    const render::FrameStats stats = renderer.draw(scene, options.size, vp);
+    render::writePng(options.out.string(), options.size, target.readPixels());
+    out << "gearyard: wrote " << options.out.string() << " (" << options.size.x << " x "
+        << options.size.y << ", " << stats.drawCalls << " draw calls; " << window.describe()
+        << ")\n";
+    drawn = true;
+  };
+  if (options.scenario) {
+    ScenarioOptions s;
+    s.script = *options.scenario;
+    s.scene = options.scene;
+    s.finished = draw;
+    code = runScenario(s, out, err);
+  } else {
+    prefs::MemoryStore store(keyTable());
+    auto scene = loadWorld(options.scene ? *options.scene : defaultSceneFile(), store,
+                           glm::vec2(vp.size));
+    draw(*scene);
+  }
+  return drawn ? code : (code ? code : 1);
+}
+
+}  // namespace gy

@@ -1,0 +1,143 @@
+#include "render/context.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "render/gl.hpp"
+
+// Debian's libstb holds the implementations; only the declarations are wanted here.
+#include <stb/stb_image_write.h>
+
+namespace gy::render {
+
+namespace {
+
+std::string sdlError(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+bool tryContext(SDL_Window* window, int profile, int major, int minor, void** out) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+  *out = SDL_GL_CreateContext(window);
+  return *out != nullptr;
+}
+
+}  // namespace
+
+bool GlWindow::displayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+GlWindow::GlWindow(const WindowOptions& options) {
+  // SDL picks the offscreen driver only when asked; without a display it is the one that works.
+  if (!displayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a finger is a touch, not also a mouse
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdlError("no video"));
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.size.x, options.size.y, flags);
+  if (!window_) {
+    const std::string why = sdlError("no window");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(why);
+  }
+  if (!tryContext(window_, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, &context_) &&
+      !tryContext(window_, SDL_GL_CONTEXT_PROFILE_ES, 3, 0, &context_)) {
+    const std::string why = sdlError("no OpenGL 3.3 or OpenGL ES 3.0 context");
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(why);
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+}
+
+GlWindow::~GlWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 GlWindow::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 GlWindow::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+void GlWindow::swap() {
+  SDL_GL_SwapWindow(window_);
+}
+
+std::string GlWindow::describe() const {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string(currentFlavour() == GlFlavour::Desktop33 ? "OpenGL 3.3 core" : "OpenGL ES 3.0") +
+         " (" + (version ? version : "?") + ", " + (renderer ? renderer : "?") + ")";
+}
+
+// [SECTION] Offscreen target
+
+OffscreenTarget::OffscreenTarget(glm::ivec2 size) : size_(size) {
+  glGenFramebuffers(1, &framebuffer_);
+  glGenRenderbuffers(1, &colour_);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE)
+    throw std::runtime_error("no offscreen target of " + std::to_string(size.x) + " x " +
+                             std::to_string(size.y));
+}
+
+OffscreenTarget::~OffscreenTarget() {
+  glDeleteFramebuffers(1, &framebuffer_);
+  glDeleteRenderbuffers(1, &colour_);
+  glDeleteRenderbuffers(1, &depth_);
+}
+
+void OffscreenTarget::bind() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+std::vector<std::uint8_t> OffscreenTarget::readPixels() const {
+  const auto w = static_cast<std::size_t>(size_.x), h = static_cast<std::size_t>(size_.y);
+  std::vector<std::uint8_t> bottomUp(w * h * 4), rows(w * h * 4);
+  bind();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  for (std::size_t y = 0; y < h; ++y)
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w * 4), w * 4,
+                rows.begin() + static_cast<std::ptrdiff_t>(y * w * 4));
+  return rows;
+}
+
+void writePng(const std::string& path, glm::ivec2 size, const std::vector<std::uint8_t>& rgba) {
+  if (!stbi_write_png(path.c_str(), size.x, size.y, 4, rgba.data(), size.x * 4))
+    throw std::runtime_error("cannot write the picture " + path);
+}
+
+}  // namespace gy::render

@@ -1,0 +1,35 @@
+#pragma once
+// A hidden window with a GL context for the renderer's tests, made once per test program, and an
+// offscreen picture to draw into and read back.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/context.hpp"
+
+namespace gy::test {
+
+inline render::GlWindow& glContext() {
+  static render::GlWindow window(render::WindowOptions{"Gearyard tests", {64, 64}, false, false});
+  return window;
+}
+
+// An RGBA picture read back from an offscreen target, top row first.
+struct Picture {
+  glm::ivec2 size;
+  std::vector<std::uint8_t> rgba;
+  glm::u8vec4 at(int x, int y) const {  // x from the left, y from the top
+    const std::size_t i = (std::size_t(y) * std::size_t(size.x) + std::size_t(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
+};
+
+class GlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { glContext(); }
+};
+
+}  // namespace gy::test
