@@ -11,7 +11,7 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 fuzz="$root/build/fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DGEARYARD_FUZZ=ON -DGEARYARD_TESTS=OFF -DGEARYARD_BENCH=OFF \
+  -DGEARYARD_FUZZ=ON -DGEARYARD_TESTS=OFF -DGEARYARD_BENCH=OFF -DGEARYARD_HEADLESS=ON \
   -DGEARYARD_FUZZ_SECONDS="${GEARYARD_FUZZ_SECONDS:-5}"
 cmake --build "$fuzz" --target fuzz_targets -j "$(nproc)"
 ctest --test-dir "$fuzz" --output-on-failure -j "$(nproc)"

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/pointer_feed.hpp"
 #include "app/scenario.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
@@ -26,64 +27,6 @@ namespace {
 // A frame longer than this (a window being dragged, a debugger stop) plays as this long, so the
 // game does not jump.
 constexpr float kLongestFrame = 0.1f;
-
-// Mouse and touch events as the game's one pointer: the left mouse button, or the first finger
-// down while no other press is held. Later fingers are ignored until the first one lifts.
-class PointerFeed {
- public:
-  void handle(const SDL_Event& e, Input& input, const render::Viewport& vp, const render::GlWindow& w) {
-    const glm::ivec2 drawable = w.drawableSize();
-    const auto screen = [&](float x, float y) { return vp.toScreen({x, y}, drawable); };
-    switch (e.type) {
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button != SDL_BUTTON_LEFT || held_ != Held::None) break;
-        held_ = Held::Mouse;
-        input.pointerDown(screen(float(e.button.x), float(e.button.y)));
-        break;
-      case SDL_MOUSEMOTION:
-        if (held_ == Held::Mouse) input.pointerMove(screen(float(e.motion.x), float(e.motion.y)));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT || held_ != Held::Mouse) break;
-        held_ = Held::None;
-        input.pointerUp(screen(float(e.button.x), float(e.button.y)));
-        break;
-      case SDL_FINGERDOWN:
-        if (held_ != Held::None) break;
-        held_ = Held::Finger;
-        finger_ = e.tfinger.fingerId;
-        input.pointerDown(fingerAt(e, w, screen));
-        break;
-      case SDL_FINGERMOTION:
-        if (held_ == Held::Finger && e.tfinger.fingerId == finger_)
-          input.pointerMove(fingerAt(e, w, screen));
-        break;
-      case SDL_FINGERUP:
-        if (held_ != Held::Finger || e.tfinger.fingerId != finger_) break;
-        held_ = Held::None;
-        input.pointerUp(fingerAt(e, w, screen));
-        break;
-      default:
-        break;
-    }
-  }
-  // A window that loses the mouse or focus mid-press releases it where it was.
-  void release(Input& input) {
-    if (held_ != Held::None) input.pointerUp(input.pointerPosition());
-    held_ = Held::None;
-  }
-
- private:
-  enum class Held { None, Mouse, Finger };
-  template <class ToScreen>
-  static glm::vec2 fingerAt(const SDL_Event& e, const render::GlWindow& w, ToScreen&& screen) {
-    const glm::ivec2 size = w.windowSize();  // touch positions come as 0..1 of the window
-    return screen(e.tfinger.x * float(size.x), e.tfinger.y * float(size.y));
-  }
-
-  Held held_ = Held::None;
-  SDL_FingerID finger_ = 0;
-};
 
 std::string readoutOf(double frameMs, const render::FrameStats& last) {
   char line[160];
@@ -119,7 +62,7 @@ void playInWindow(Scene& scene) {
       if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                                         e.window.event == SDL_WINDOWEVENT_LEAVE))
         pointer.release(input);
-      pointer.handle(e, input, vp, window);
+      pointer.handle(e, input, vp, drawable, window.windowSize());
     }
     screen.setSize(glm::vec2(vp.size));
     const Uint64 now = SDL_GetPerformanceCounter();
