@@ -159,7 +159,7 @@ int play(const Args& a) {
 }
 
 // A whole number within [lo, hi] written in full, or nullopt.
-std::optional<long> wholeNumber(const std::string& text, long lo, long hi) {
+[[maybe_unused]] std::optional<long> wholeNumber(const std::string& text, long lo, long hi) {
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || end != text.c_str() + text.size() || v < lo || v > hi) return std::nullopt;
