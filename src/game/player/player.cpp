@@ -218,8 +218,7 @@ void player::onTriggerStay(Collider& other) {
                           static_cast<long long>(levelLoader.engines) * 30 +
                           static_cast<long long>(levelLoader.chassis) * 20 +
                           static_cast<long long>(levelLoader.tires) * 10;
-    // A balance at the top of the key's range stays there rather than wrapping negative.
-    levelLoader.money = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    levelLoader.money = saturatedInt(sum);
     levelLoader.Savemoney(prefs());
     pile->soldcars = 0;
   }

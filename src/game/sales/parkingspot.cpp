@@ -1,5 +1,9 @@
 #include "game/sales/parkingspot.hpp"
 
+#include "game/sales/customer.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/core/node.hpp"
+
 namespace gy {
 
 void parkingspot::describe(TypeBuilder<parkingspot>& t) {
@@ -8,8 +12,29 @@ void parkingspot::describe(TypeBuilder<parkingspot>& t) {
       .field("selling", &parkingspot::selling)
       .field("customers", &parkingspot::customers)
       .field("car", &parkingspot::car)
-      .field("salesbegun", &parkingspot::salesbegun)
       .op("triggercustomers", &parkingspot::triggercustomers);
+}
+
+customer* parkingspot::frontCustomer() const {
+  Node* queue = customers.get();
+  Node* front = queue ? queue->child(0) : nullptr;
+  return front ? front->getComponent<customer>() : nullptr;
+}
+
+void parkingspot::triggercustomers() {
+  customer* buyer = frontCustomer();
+  if (!buyer) return;
+  selling = true;
+  Node& who = buyer->node();
+  if (auto* a = who.getComponentInChildren<Animator>(true)) a->setBool("walk", true);
+  const Node* meet = node().child(0);
+  buyer->goget = meet ? meet->position() : node().position();
+  buyer->gosellpoint = true;
+  buyer->sellspot = Ref<parkingspot>(this);
+  who.setParent(nullptr, true);
+  if (Node* queue = customers.get())
+    for (std::size_t i = 0; i < queue->childCount(); ++i)
+      if (auto* c = queue->child(i)->getComponent<customer>()) c->moveforward = true;
 }
 
 }  // namespace gy

@@ -1,12 +1,17 @@
 #pragma once
-// A parking spot or a sell point, for now as the finished car sees it: whether a car stands on the
-// spot or a salesman has picked it, and, at a sell point, whether a sale is under way and which
-// car is sold. The queue of customers comes with the sales; until then triggercustomers() only
-// marks the sale as begun and counts it.
+// A parking spot or a sell point. A parking spot records that a car stands on it or that a
+// salesman has picked it. A sell point holds its queue of customers (the `customers` node's
+// children, front first) and the car being sold; its own first child is where the buyer meets
+// the car. triggercustomers() sends the front customer to the car and the rest one step forward.
+//
+// A sale needs a customer: with the queue empty (every buyer still in a car), nothing starts and
+// the car keeps waiting in the zone until a buyer is back.
 
 #include "platform/core/component.hpp"
 
 namespace gy {
+
+class customer;
 
 class parkingspot : public Component {
   GY_COMPONENT(parkingspot, Component)
@@ -17,13 +22,11 @@ class parkingspot : public Component {
   bool selling = false;  // sell point: a customer is on the way to a car
   NodeRef customers;     // sell point: the queue node
   NodeRef car;           // sell point: the car being sold
-  int salesbegun = 0;    // stand-in: sales started at this sell point
 
-  // Starts a sale at this sell point.
-  void triggercustomers() {
-    selling = true;
-    ++salesbegun;
-  }
+  // Starts a sale at this sell point (does nothing without a customer in the queue).
+  void triggercustomers();
+  // The customer at the front of the queue, or null.
+  customer* frontCustomer() const;
 };
 
 }  // namespace gy

@@ -309,7 +309,7 @@ void wholecar::onTriggerStay(Collider& other) {
     return;
   }
   // Once per car, and only while no other sale of this point is under way.
-  if (onesell || point->selling) return;
+  if (onesell || point->selling || !point->frontCustomer()) return;
   handOver(*point);
 }
 

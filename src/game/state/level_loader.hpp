@@ -1,9 +1,18 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
+
 #include "game/state/keys.hpp"
 #include "platform/prefs/store.hpp"
 
 namespace gy {
+
+// A sum worked out in a wider type, stored in an int key: a balance at the top of the key's
+// range (an edited or damaged save) stays there rather than wrapping round.
+inline int saturatedInt(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
 
 // A component's private copy of the saved state: one field per key, named like the key, holding
 // the key's default until loaded. It is only a cache; the store decides. Load right before using

@@ -5,74 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "game/carriers/towcar.hpp"
-#include "game/player/cameramovement.hpp"
-#include "game/player/player.hpp"
-#include "game/player/yard.hpp"
-#include "game/production/mainconvey.hpp"
-#include "game/sales/parkingspot.hpp"
-#include "game/sales/wholecar.hpp"
+#include "game/sales/lot.hpp"
 #include "platform/core/math.hpp"
 #include "platform/fx/fx.hpp"
 #include "platform/physics/physics.hpp"
 
 namespace gy::test {
 namespace {
-
-struct Lot {
-  Yard yard;
-  Node& character = yard.node("player");
-  player& hub = yard.get<player>("player");
-  Node& carNode = yard.node("car");
-  wholecar& car = yard.get<wholecar>("car");
-  Node& conveyorNode = yard.node("conveyor");
-  mainconvey& line = yard.get<mainconvey>("conveyor");
-  parkingspot& spot1 = yard.get<parkingspot>("spot1");
-  parkingspot& spot2 = yard.get<parkingspot>("spot2");
-  Node& sellNode = yard.node("sellpoint");
-  parkingspot& sell = yard.get<parkingspot>("sellpoint");
-  towcar& truck = yard.get<towcar>("towtruck");
-  cameramovement& rig = yard.get<cameramovement>("camera");
-
-  explicit Lot(const std::function<void(prefs::Store&)>& setUp = {})
-      : yard(Screen::kDefaultSize, "../../sales/data/lot.json", setUp) {}
-
-  // Hands the car to the line as the car-body roller does.
-  void putOn(wholecar& c, int from) {
-    c.mainconvey = NodeRef(&conveyorNode);
-    c.mainconveyc = &line;
-    c.spots = NodeRef(&yard.node("spots"));
-    c.i = from;
-    c.puton();
-  }
-  void putOn(int from = 1) { putOn(car, from); }
-  glm::vec3 point(int k) const { return line.points[static_cast<std::size_t>(k)]->position(); }
-  // Puts the car on the path's last point: it parks in the next frame (if a spot is free).
-  void parkNow(wholecar& c) {
-    c.node().setPosition(point(3));
-    putOn(c, 3);
-    yard.frames(1);
-  }
-  void parkNow() { parkNow(car); }
-  // A second car body, as the next clone off the generator.
-  wholecar& secondCar() {
-    Node& copy = yard.scene->instantiate(carNode);
-    copy.setPosition(point(0));
-    return *copy.getComponent<wholecar>();
-  }
-  // Puts the character against the back of a car (2 x 4, facing +z): the contact begins at the
-  // next physics step.
-  void touch(const Node& c) { character.setPosition(c.position() + glm::vec3(0, 0, -2.38f)); }
-  void board(const Node& c) {
-    touch(c);
-    yard.steps(1);
-  }
-  // Puts a car into the sell point's zone: the zone is entered at the next step, stayed in from
-  // the one after.
-  void toSellPoint(Node& c) { c.setPosition(sellNode.position()); }
-  Collider& zone(const Node& c) { return *c.getComponent<CapsuleCollider>(); }
-  Node& wheelSet(int level) { return *carNode.find("wheels/wheels" + std::to_string(level)); }
-};
 
 // [SECTION] Wheels and the ride
 
@@ -359,7 +298,7 @@ TEST(WholecarSale, TheDriverGetsOutAndTheSellPointTakesTheCarOnce) {
 
   EXPECT_TRUE(lot.car.onesell);
   EXPECT_TRUE(lot.sell.selling);
-  EXPECT_EQ(lot.sell.salesbegun, 1);
+  EXPECT_EQ(lot.sent(), 1);
   EXPECT_EQ(lot.sell.car, NodeRef(&lot.carNode));
   EXPECT_EQ(lot.car.sellingpoint, NodeRef(&lot.sellNode));
   expectVec(lot.car.wfl->localEulerAngles(), {0, 90, 0}, 1e-3f);
@@ -376,7 +315,7 @@ TEST(WholecarSale, TheDriverGetsOutAndTheSellPointTakesTheCarOnce) {
 
   lot.sell.selling = false;  // the buyer reached the car: the car is not handed over again
   lot.yard.steps(10);
-  EXPECT_EQ(lot.sell.salesbegun, 1);
+  EXPECT_EQ(lot.sent(), 1);
 }
 
 TEST(WholecarSale, ACarWaitsInTheZoneWhileAnotherSaleIsUnderWay) {
@@ -387,13 +326,13 @@ TEST(WholecarSale, ACarWaitsInTheZoneWhileAnotherSaleIsUnderWay) {
   lot.toSellPoint(lot.carNode);
   lot.yard.steps(20);
   EXPECT_FALSE(lot.car.onesell);
-  EXPECT_EQ(lot.sell.salesbegun, 0);
+  EXPECT_EQ(lot.sent(), 0);
   EXPECT_TRUE(lot.hub.cardrive) << "the driver waits at the wheel";
 
   lot.sell.selling = false;
   lot.yard.steps(1);
   EXPECT_TRUE(lot.car.onesell);
-  EXPECT_EQ(lot.sell.salesbegun, 1);
+  EXPECT_EQ(lot.sent(), 1);
 }
 
 TEST(WholecarSale, ACarNotParkedYetIsNeitherTakenNorSold) {
@@ -408,7 +347,7 @@ TEST(WholecarSale, ACarNotParkedYetIsNeitherTakenNorSold) {
   lot.line.stopsell = true;
   lot.yard.steps(5);
   EXPECT_FALSE(lot.car.onesell);
-  EXPECT_EQ(lot.sell.salesbegun, 0);
+  EXPECT_EQ(lot.sent(), 0);
   EXPECT_FALSE(lot.zone(lot.carNode).enabled());
 
   lot.line.stopsell = false;
