@@ -203,6 +203,8 @@ json readField(const Scene& scene, std::string_view path) {
     }
     return animator->parameter(f).value_or(false);
   }
+  // A name the component has no field of may be one of its node's: "@wholecar[1].position".
+  if (const NodeField* field = findNodeField(f)) return shownNodeField(*field, c.node());
   throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) + ") has no field " +
                     inQuotes(f));
 }

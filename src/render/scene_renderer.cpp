@@ -1,12 +1,275 @@
 #include "render/scene_renderer.hpp"
 
-// Placeholder until the world renderer lands: clears to the sky.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/camera.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "render/draw_list.hpp"
+#include "render/meshes.hpp"
+#include "render/world_shaders.hpp"
+
+// A frame, in order:
+//   1. the sky: colour and depth cleared in the viewport;
+//   2. the ground: the floor and the markings on it (planes, zones, bays), lit;
+//   3. shadows on the ground: the casters flattened along the sun into depth, then one quad that
+//      darkens the ground where they lie (see world_shaders.hpp);
+//   4. everything standing on the ground, lit, one instanced draw call per mesh;
+//   5. trails and particles, blended, depth-tested but not written.
 namespace gy::render {
-struct SceneRenderer::Impl {};
+
+namespace {
+
+constexpr glm::vec3 kSkyColour{0.64f, 0.78f, 0.94f};
+// Towards the sun: high, a little behind the default view (south) and to the east, so shadows
+// fall away from the camera and to the left of what casts them.
+const glm::vec3 kSun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+// Shadows lie in a plane just above the floor's markings (2 cm at most); the quad that darkens
+// the ground under them lies between the two.
+constexpr float kShadowPlane = 0.03f, kShadeQuad = 0.025f;
+
+bool isGround(MeshKind kind) {
+  return kind == MeshKind::Plane || kind == MeshKind::Zone || kind == MeshKind::Bay;
+}
+
+std::string withInputs(const char* source) {
+  return std::string(shaders::kInstanceInputs) + source;
+}
+
+void setFloats(GLuint location, int count, std::size_t stride, std::size_t offset, GLuint divisor) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                        reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, divisor);
+}
+
+struct GpuMesh {
+  VertexArray vao;
+  Buffer vertices, indices, instances;
+  GLsizei indexCount = 0;
+};
+
+GpuMesh upload(MeshKind kind) {
+  const MeshData data = buildMesh(kind);
+  GpuMesh mesh{makeVertexArray(), makeBuffer(), makeBuffer(), makeBuffer(),
+               GLsizei(data.indices.size())};
+  glBindVertexArray(mesh.vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.id());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  setFloats(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position), 0);
+  setFloats(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal), 0);
+  setFloats(2, 4, sizeof(MeshVertex), offsetof(MeshVertex, paint), 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.id());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.instances.id());
+  for (GLuint column = 0; column < 4; ++column)
+    setFloats(3 + column, 4, sizeof(Instance),
+              offsetof(Instance, model) + column * sizeof(glm::vec4), 1);
+  setFloats(7, 4, sizeof(Instance), offsetof(Instance, colour), 1);
+  glBindVertexArray(0);
+  return mesh;
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+  ShaderProgram lit{"world", withInputs(shaders::kLitVertex), shaders::kLitFragment};
+  ShaderProgram shadowFill{"shadow fill", withInputs(shaders::kShadowFillVertex),
+                           shaders::kShadowFillFragment};
+  ShaderProgram shadowShade{"shadow shade", shaders::kShadowShadeVertex,
+                            shaders::kShadowShadeFragment};
+  ShaderProgram billboard{"particles", shaders::kBillboardVertex, shaders::kBillboardFragment};
+  ShaderProgram trail{"trails", shaders::kTrailVertex, shaders::kTrailFragment};
+  std::array<GpuMesh, kMeshKindCount> meshes;
+  VertexArray quadVao = makeVertexArray();
+  VertexArray billboardVao = makeVertexArray();
+  Buffer corners = makeBuffer(), billboards = makeBuffer();
+  VertexArray trailVao = makeVertexArray();
+  Buffer trailVertices = makeBuffer();
+
+  Impl() {
+    for (std::size_t k = 0; k < kMeshKindCount; ++k)
+      meshes[k] = upload(MeshKind(k));
+    // One unit quad as a triangle strip, for the shadow quad and the particles.
+    const glm::vec2 quad[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    glBindBuffer(GL_ARRAY_BUFFER, corners.id());
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glBindVertexArray(quadVao.id());
+    setFloats(0, 2, sizeof(glm::vec2), 0, 0);
+    glBindVertexArray(billboardVao.id());
+    setFloats(0, 2, sizeof(glm::vec2), 0, 0);
+    setFloats(0, 2, sizeof(glm::vec2), 0, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, billboards.id());
+    setFloats(1, 4, sizeof(Billboard), offsetof(Billboard, centre), 1);
+    setFloats(2, 4, sizeof(Billboard), offsetof(Billboard, colour), 1);
+    setFloats(3, 1, sizeof(Billboard), offsetof(Billboard, shape), 1);
+    glBindVertexArray(trailVao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, trailVertices.id());
+    setFloats(0, 3, sizeof(TrailVertex), offsetof(TrailVertex, position), 0);
+    setFloats(1, 4, sizeof(TrailVertex), offsetof(TrailVertex, colour), 0);
+    glBindVertexArray(0);
+  }
+
+  void uploadInstances(const DrawList& list) {
+    for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+      const auto& group = list.meshes[k];
+      if (group.empty()) continue;
+      glBindBuffer(GL_ARRAY_BUFFER, meshes[k].instances.id());
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(group.size() * sizeof(Instance)), group.data(),
+                   GL_STREAM_DRAW);
+    }
+  }
+
+  // The groups `pick` takes, one draw call each, with the program in use.
+  template <class Pick>
+  void drawGroups(const DrawList& list, Pick pick, FrameStats& stats) {
+    for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+      const auto& group = list.meshes[k];
+      if (group.empty() || !pick(MeshKind(k))) continue;
+      glBindVertexArray(meshes[k].vao.id());
+      glDrawElementsInstanced(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr,
+                              GLsizei(group.size()));
+      stats.draw(int(group.size()));
+    }
+  }
+
+  void useLit(const glm::mat4& viewProjection, glm::vec3 eye, double time) {
+    lit.use();
+    lit.set("u_viewProjection", viewProjection);
+    lit.set("u_sun", kSun);
+    lit.set("u_eye", eye);
+    // Wrapped so the belt's pattern keeps its precision in a long game.
+    lit.set("u_time", float(std::fmod(time, 600.0)));
+  }
+
+  void drawGroundShadows(const DrawList& list, const glm::mat4& viewProjection, FrameStats& stats) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (MeshKind kind : {MeshKind::Plane, MeshKind::Zone, MeshKind::Bay})
+      for (const Instance& i : list.of(kind)) {
+        const Bounds& b = meshBounds(kind);
+        for (float x : {b.min.x, b.max.x})
+          for (float z : {b.min.z, b.max.z}) {
+            const glm::vec3 p = glm::vec3(i.model * glm::vec4(x, 0.0f, z, 1.0f));
+            lo = glm::min(lo, glm::vec2(p.x, p.z));
+            hi = glm::max(hi, glm::vec2(p.x, p.z));
+          }
+      }
+    if (lo.x > hi.x) return;  // no ground to fall on
+
+    // The flattened casters into depth. A flattened mesh shows the sun-facing side of each
+    // triangle one way round and the far side the other: either covers the shadow, so none is
+    // culled.
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    shadowFill.use();
+    shadowFill.set("u_viewProjection", viewProjection);
+    shadowFill.set("u_sun", kSun);
+    shadowFill.set("u_height", kShadowPlane);
+    drawGroups(
+        list, [](MeshKind k) { return castsShadow(k); }, stats);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // The ground darkened where the shadow plane lies above it.
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_GREATER);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    shadowShade.use();
+    shadowShade.set("u_viewProjection", viewProjection);
+    shadowShade.set("u_area", glm::vec4(lo, hi));
+    shadowShade.set("u_height", kShadeQuad);
+    glBindVertexArray(quadVao.id());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    stats.draw();
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  }
+
+  void drawTransparent(const DrawList& list, const glm::mat4& viewProjection, const Node& eye,
+                       FrameStats& stats) {
+    if (list.billboards.empty() && list.trails.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (!list.trails.empty()) {
+      trail.use();
+      trail.set("u_viewProjection", viewProjection);
+      glBindVertexArray(trailVao.id());
+      glBindBuffer(GL_ARRAY_BUFFER, trailVertices.id());
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.trails.size() * sizeof(TrailVertex)),
+                   list.trails.data(), GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, GLsizei(list.trails.size()));
+      stats.draw(int(list.trails.size() / 6));
+    }
+    if (!list.billboards.empty()) {
+      billboard.use();
+      billboard.set("u_viewProjection", viewProjection);
+      billboard.set("u_right", eye.right());
+      billboard.set("u_up", eye.up());
+      glBindVertexArray(billboardVao.id());
+      glBindBuffer(GL_ARRAY_BUFFER, billboards.id());
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.billboards.size() * sizeof(Billboard)),
+                   list.billboards.data(), GL_STREAM_DRAW);
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(list.billboards.size()));
+      stats.draw(int(list.billboards.size()));
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+};
+
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
-void SceneRenderer::draw(const Scene&, glm::ivec2, FrameStats&) {
-  glClearColor(0.6f, 0.75f, 0.9f, 1.0f);
+
+void SceneRenderer::draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats& stats) {
+  // 1. The sky.
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(kSkyColour.r, kSkyColour.g, kSkyColour.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Camera* camera = Camera::main(scene);
+  if (!camera) return;
+
+  const DrawList list = collectDraws(scene);
+  const float aspect = float(std::max(viewportSize.x, 1)) / float(std::max(viewportSize.y, 1));
+  const glm::mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect,
+                                                         camera->nearClip, camera->farClip) *
+                                   camera->view();
+  Impl& r = *impl_;
+  r.uploadInstances(list);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  // Meshes wind their triangles counter-clockwise about their outward normals; the left-handed
+  // view turns that clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+
+  // 2. The ground, then 3. the shadows on it.
+  r.useLit(viewProjection, camera->node().position(), scene.clock().time());
+  r.drawGroups(list, isGround, stats);
+  r.drawGroundShadows(list, viewProjection, stats);
+  // 4. Everything standing on it.
+  r.useLit(viewProjection, camera->node().position(), scene.clock().time());
+  r.drawGroups(
+      list, [](MeshKind k) { return !isGround(k); }, stats);
+  // 5. What is see-through.
+  r.drawTransparent(list, viewProjection, camera->node(), stats);
+
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
 }
+
 }  // namespace gy::render

@@ -1,12 +1,15 @@
 #pragma once
-// The factory floor's line fed by the test as carriers would feed it, its parked cars sold as a
-// player would sell them: for the long runs of the real scene.
+// The factory floor's line fed by the test as carriers would feed it, its parked cars taken to
+// the sell points as a player would take them and bought by the customers there: for the long
+// runs of the real scene.
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "app/world.hpp"
 #include "game/production/rollers.hpp"
+#include "game/sales/moneyroll.hpp"
 #include "game/sales/parkingspot.hpp"
 #include "game/sales/wholecar.hpp"
 #include "game/state/keys.hpp"
@@ -45,26 +48,26 @@ struct FedLine {
       stack("carbodyroller", "carbody0", &carbodyroller::carbody, &carbodyroller::carbodyadded);
   }
 
-  // Parked cars go to the sell point, as if driven there, and the sale goes through.
+  // Parked cars are taken to the sell points in turn, as if driven there; the queues buy them.
+  // `sold` counts the sales the piles hold (nobody collects them here).
   void sell() {
-    Node& point = at("sellpoint");
-    auto& spot = *point.getComponent<parkingspot>();
+    static constexpr const char* kSellPoints[] = {"sellpoint", "sellpoint1", "sellpoint2"};
     std::vector<wholecar*> cars;
     scene->forEachNode([&](Node& n) {
       if (auto* car = n.getComponent<wholecar>(); car && n.activeInHierarchy()) cars.push_back(car);
     });
     for (wholecar* car : cars) {
-      if (car->done && !car->ondrive && car->parkingspot) {
-        car->parkingspot->spot = false;
-        car->ondrive = true;
-        car->node().setPosition(point.position());
-      } else if (car->onesell && !car->sold) {
-        car->sold = true;
-        spot.selling = false;
-        ++sold;
-      }
+      if (!car->done || car->ondrive || !car->parkingspot) continue;
+      Node& point = at(kSellPoints[nextPoint++ % std::size(kSellPoints)]);
+      car->parkingspot->spot = false;
+      car->ondrive = true;
+      car->node().setPosition(point.position());
     }
+    sold = 0;
+    for (const char* pile : {"moneypile", "moneypile1", "moneypile2"})
+      sold += at(pile).getComponent<moneyroll>()->soldcars;
   }
+  std::size_t nextPoint = 0;
 
   // One second of play, fed and sold twice; `each` runs after every frame.
   template <class Each>

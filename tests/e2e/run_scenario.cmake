@@ -1,5 +1,13 @@
-# Runs one scenario and checks its exit code (and, optionally, what it printed).
-execute_process(COMMAND ${PROGRAM} scenario ${SCRIPT}
+# Runs one scenario and checks its exit code (and, optionally, what it printed). With SAVE it
+# plays on that save file (FRESH_SAVE removes it first).
+set(save_args "")
+if(DEFINED SAVE)
+  if(FRESH_SAVE)
+    file(REMOVE ${SAVE} ${SAVE}-wal ${SAVE}-shm)
+  endif()
+  set(save_args --save ${SAVE})
+endif()
+execute_process(COMMAND ${PROGRAM} scenario ${SCRIPT} ${save_args}
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")
 if(err)

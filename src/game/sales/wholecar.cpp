@@ -109,6 +109,7 @@ void wholecar::puton() {
 }
 
 void wholecar::starton() {
+  if (Collider* b = body()) b->setEnabled(true);
   if (Collider* z = zone()) z->setEnabled(true);
   if (ParticleEffect* smoke = exhasut.get()) smoke->play();
 }
@@ -187,7 +188,9 @@ void wholecar::park() {
     return;
   }
 
-  // 1. and 2. The car takes the spot and its zone opens for salesmen and sell points.
+  // 1. and 2. The car takes the spot: its body is solid again (the station switched it off when
+  // it loaded the car body onto a truck), and its zone opens for salesmen and sell points.
+  if (Collider* b = body()) b->setEnabled(true);
   if (Collider* z = zone()) z->setEnabled(true);
   parkingspot = free;
   free->spot = true;
@@ -361,6 +364,12 @@ void wholecar::leave() {
 }
 
 // [SECTION] Who the car meets
+
+Collider* wholecar::body() const {
+  for (const auto& c : node().components())
+    if (auto* capsule = c->as<CapsuleCollider>(); capsule && !capsule->isTrigger) return capsule;
+  return nullptr;
+}
 
 Collider* wholecar::zone() const {
   for (const auto& c : node().components())

@@ -5,12 +5,13 @@
 // line) and waits there until the player boards it and drives it into a sell point, where it is
 // handed over; once sold it drives off through the sell point's exit points and disappears.
 //
-// The car has two kinds of collider on its node: its body (solid: the player and the trucks bump
-// into it) and its zone, the trigger collider on the car's own node, through which salesmen take
-// it and sell points receive it. The zone is off until the car parks, whatever the scene says, so
-// a car body on a stack, on the hook or riding the line is neither taken nor sold. Zone events
-// reach the car through the body too (a sell point's zone reports to both), so the car heeds
-// "salesman" and "sellpoint" only while its zone is on.
+// The car has two kinds of collider on its node: its body (a solid capsule: the player and the
+// trucks bump into it; a station switches it off when it loads the car body onto a truck, and it
+// is switched on again when the car parks) and its zone, the trigger collider on the car's own
+// node, through which salesmen take it and sell points receive it. The zone is off until the car
+// parks, whatever the scene says, so a car body on a stack, on the hook or riding the line is
+// neither taken nor sold. Zone events reach the car through the body too (a sell point's zone
+// reports to both), so the car heeds "salesman" and "sellpoint" only while its zone is on.
 
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ class wholecar : public Component {
 
   // The trigger collider on the car's own node, or null.
   Collider* zone() const;
+  // The solid capsule on the car's own node (its body), or null.
+  Collider* body() const;
   cameramovement* rig() const;
   void warn(const std::string& what);
 };

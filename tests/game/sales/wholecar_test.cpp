@@ -94,6 +94,16 @@ TEST(WholecarParking, TakesTheFirstFreeShownSpotInHierarchyOrder) {
   }
 }
 
+TEST(WholecarParking, ACarBodyCarriedOnATruckIsSolidAgainOnceParked) {
+  Lot lot;
+  // The station switched the body's capsule off when it loaded the car body onto a truck.
+  auto& capsule = lot.carNode.addComponent<CapsuleCollider>();
+  capsule.setEnabled(false);
+  lot.parkNow();
+  EXPECT_TRUE(capsule.enabled());
+  EXPECT_TRUE(lot.zone(lot.carNode).enabled());
+}
+
 TEST(WholecarParking, AFullParkingHaltsTheLineUntilASpotFrees) {
   Lot lot;
   lot.spot1.spot = lot.spot2.spot = true;

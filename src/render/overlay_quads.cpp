@@ -1,0 +1,185 @@
+#include "render/overlay_quads.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/overlay.hpp"
+
+namespace gy::render {
+
+Shape shapeOf(std::string_view picture) {
+  static constexpr std::pair<std::string_view, Shape> kPictures[] = {
+      {"", Shape::Plain},
+      {"panel", Shape::Panel},
+      {"board-ring", Shape::Ring},
+      {"paint-ring", Shape::Ring},
+      {"joystick-base", Shape::JoystickBase},
+      {"joystick-knob", Shape::JoystickKnob},
+      {"close", Shape::Close},
+      {"station-bar", Shape::Bar},
+      {"hint-arrow", Shape::Arrow},
+      {"banner-shortage", Shape::Banner},
+      {"banner-sell", Shape::BannerSell},
+      {"money-panel", Shape::MoneyPill},
+      {"paint-wait", Shape::PaintWait},
+      {"paint-ready", Shape::PaintReady},
+  };
+  for (const auto& [name, shape] : kPictures)
+    if (name == picture) return shape;
+  return Shape::Rounded;
+}
+
+Fill fillOf(std::string_view method) {
+  if (method == "vertical") return Fill::Vertical;
+  if (method == "radial") return Fill::Radial;
+  return Fill::Horizontal;
+}
+
+namespace {
+
+// The dark rim that keeps white labels readable over the world, in atlas values (about a
+// twentieth of an em).
+constexpr float kOutline = 3.0f * Font::valuePerTexel();
+
+OverlayQuad quadIn(const ElementFrame& f, glm::vec2 min, glm::vec2 max) {
+  OverlayQuad q;
+  const glm::vec2 c = (min + max) * 0.5f, half = (max - min) * 0.5f;
+  q.centre = f.centre + f.x * c.x + f.y * c.y;
+  q.halfX = f.x * half.x;
+  q.halfY = f.y * half.y;
+  q.size = max - min;
+  return q;
+}
+
+glm::vec4 colourOf(const Graphic& g) {
+  return {g.color, g.alpha};
+}
+
+}  // namespace
+
+void addImage(const Image& image, const ElementFrame& frame, std::vector<OverlayQuad>& out) {
+  const glm::vec2 half = glm::abs(glm::vec2(image.size)) * 0.5f;
+  if (image.alpha <= 0.0f || image.fillAmount() <= 0.0f || half.x <= 0.0f || half.y <= 0.0f) return;
+  OverlayQuad q = quadIn(frame, -half, half);
+  q.colour = colourOf(image);
+  q.shape = {float(shapeOf(image.picture)), float(fillOf(image.fillMethod)), image.fillAmount(),
+             0.0f};
+  out.push_back(q);
+}
+
+void addGlyphs(const TextLayout& layout, const ElementFrame& frame, glm::vec4 colour, bool outlined,
+               std::vector<OverlayQuad>& out) {
+  for (const PlacedGlyph& g : layout.glyphs) {
+    OverlayQuad q = quadIn(frame, g.min, g.max);
+    q.colour = colour;
+    q.uv = {g.uvMin, g.uvMax};
+    q.shape = {float(Shape::Glyph), 0.0f, 1.0f, outlined ? kOutline : 0.0f};
+    out.push_back(q);
+  }
+}
+
+void addText(const Font& font, const Text& text, const ElementFrame& frame,
+             std::vector<OverlayQuad>& out) {
+  if (text.alpha <= 0.0f) return;
+  const TextLayout layout =
+      layoutText(font, text.text, glm::abs(glm::vec2(text.size)), text.fontSize);
+  addGlyphs(layout, frame, colourOf(text), true, out);
+}
+
+void addBox(glm::vec2 min, glm::vec2 max, const ElementFrame& frame, glm::vec4 colour,
+            std::vector<OverlayQuad>& out) {
+  OverlayQuad q = quadIn(frame, min, max);
+  q.colour = colour;
+  q.shape = {float(Shape::Plain), 0.0f, 1.0f, 0.0f};
+  out.push_back(q);
+}
+
+namespace {
+
+// Where a screen element lies: its hit rectangle, one layout unit being its scale in pixels.
+ElementFrame screenFrame(const Graphic& g) {
+  const ScreenRect r = g.screenRect();
+  const glm::vec2 size = glm::max(glm::abs(glm::vec2(g.size)), glm::vec2(1e-6f));
+  const glm::vec2 perUnit = (r.max - r.min) / size;
+  return {
+      glm::vec3((r.min + r.max) * 0.5f, 0.0f), {perUnit.x, 0.0f, 0.0f}, {0.0f, perUnit.y, 0.0f}};
+}
+
+// The node's enabled Images and Texts, in the order of its components.
+template <class FrameOf>
+void addElements(const Node& n, const Font& font, FrameOf frameOf, std::vector<OverlayQuad>& out) {
+  for (const auto& c : n.components()) {
+    if (!c->enabled()) continue;
+    if (const auto* image = c->as<Image>()) addImage(*image, frameOf(*image), out);
+    if (const auto* text = c->as<Text>()) addText(font, *text, frameOf(*text), out);
+  }
+}
+
+// Walks one screen canvas in hierarchy order, leaving out hidden nodes and world canvases.
+void addScreenCanvas(const Node& canvasNode, const Font& font, std::vector<OverlayQuad>& out) {
+  canvasNode.walk([&](const Node& n) {
+    if (!n.activeInHierarchy()) return false;
+    if (const Canvas* c = n.getComponent<Canvas>(); c && !c->isScreen()) return false;
+    addElements(n, font, screenFrame, out);
+    return true;
+  });
+}
+
+bool isTopLevel(const Canvas& c) {
+  return c.isActiveAndEnabled() && Canvas::topOf(c.node()) == &c;
+}
+
+}  // namespace
+
+std::vector<OverlayQuad> screenQuads(const Scene& scene, const Font& font) {
+  std::vector<OverlayQuad> out;
+  if (const Overlay* overlay = scene.findService<Overlay>()) {
+    for (const Ref<Canvas>& ref : overlay->canvases())
+      if (const Canvas* c = ref.get(); c && c->isScreen() && isTopLevel(*c))
+        addScreenCanvas(c->node(), font, out);
+    return out;
+  }
+  scene.forEachNode([&](const Node& n) {
+    if (!n.activeInHierarchy()) return false;
+    const Canvas* c = n.getComponent<Canvas>();
+    if (!c || !isTopLevel(*c)) return true;
+    if (c->isScreen()) addScreenCanvas(n, font, out);
+    return false;
+  });
+  return out;
+}
+
+std::vector<OverlayQuad> worldQuads(const Scene& scene, const Font& font,
+                                    const Billboarding& camera) {
+  // Step 1: the world canvases, each with its distance along the view.
+  std::vector<std::pair<float, const Node*>> canvases;
+  scene.forEachNode([&](const Node& n) {
+    if (!n.activeInHierarchy()) return false;
+    const Canvas* c = n.getComponent<Canvas>();
+    if (!c || !isTopLevel(*c)) return true;
+    if (!c->isScreen())
+      canvases.emplace_back(glm::dot(n.position() - camera.eye, camera.forward), &n);
+    return false;
+  });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+
+  // Step 2: their elements as billboards, far to near.
+  std::vector<OverlayQuad> out;
+  for (const auto& [depth, canvasNode] : canvases)
+    canvasNode->walk([&](const Node& n) {
+      if (!n.activeInHierarchy()) return false;
+      const glm::vec3 scale = n.lossyScale();
+      const ElementFrame frame{n.position(), camera.right * scale.x, camera.up * scale.y};
+      addElements(
+          n, font, [&](const Graphic&) { return frame; }, out);
+      return true;
+    });
+  return out;
+}
+
+}  // namespace gy::render
