@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Draws the pictures in docs/ from the release build: a fresh game, the truck loaded with tires at
-# their station while the line waits for them, and the first finished car parked.
+# their station while the line waits for them, and the first finished car parked as the player
+# walks up to it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/build/release/src/app/gearyard"
 [ -x "$game" ] || { echo "screenshots: build the game first (./scripts/play.sh --seconds 0)" >&2; exit 1; }
 "$game" screenshot "$root/docs/fresh.png" --frames 60
 "$game" screenshot "$root/docs/loaded.png" --frames 1 --scenario "$root/docs/scripts/loaded.json" > /dev/null
-"$game" screenshot "$root/docs/parked.png" --frames 1 --scenario "$root/tests/e2e/scripts/haul.json" > /dev/null
+"$game" screenshot "$root/docs/parked.png" --frames 1 --scenario "$root/docs/scripts/parked.json" > /dev/null
 echo "screenshots: wrote docs/fresh.png, docs/loaded.png, docs/parked.png"
