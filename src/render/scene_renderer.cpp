@@ -18,8 +18,8 @@
 // A frame, in order:
 //   1. the sky: colour and depth cleared in the viewport;
 //   2. the ground: the floor and the markings on it (planes, zones, bays), lit;
-//   3. shadows on the ground: the casters flattened along the sun into depth, then one quad that
-//      darkens the ground where they lie (see world_shaders.hpp);
+//   3. shadows on the ground: the casters flattened along the sun, darkening each ground pixel
+//      once (counted in the stencil; see world_shaders.hpp);
 //   4. everything standing on the ground, lit, one instanced draw call per mesh;
 //   5. trails and particles, blended, depth-tested but not written.
 namespace gy::render {
@@ -30,9 +30,8 @@ constexpr glm::vec3 kSkyColour{0.64f, 0.78f, 0.94f};
 // Towards the sun: high, a little behind the default view (south) and to the east, so shadows
 // fall away from the camera and to the left of what casts them.
 const glm::vec3 kSun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
-// Shadows lie in a plane just above the floor's markings (2 cm at most); the quad that darkens
-// the ground under them lies between the two.
-constexpr float kShadowPlane = 0.03f, kShadeQuad = 0.025f;
+// Shadows lie in a plane just above the floor's markings (2 cm at most).
+constexpr float kShadowPlane = 0.03f;
 
 bool isGround(MeshKind kind) {
   return kind == MeshKind::Plane || kind == MeshKind::Zone || kind == MeshKind::Bay;
@@ -82,14 +81,10 @@ GpuMesh upload(MeshKind kind) {
 
 struct SceneRenderer::Impl {
   ShaderProgram lit{"world", withInputs(shaders::kLitVertex), shaders::kLitFragment};
-  ShaderProgram shadowFill{"shadow fill", withInputs(shaders::kShadowFillVertex),
-                           shaders::kShadowFillFragment};
-  ShaderProgram shadowShade{"shadow shade", shaders::kShadowShadeVertex,
-                            shaders::kShadowShadeFragment};
+  ShaderProgram shadow{"shadow", withInputs(shaders::kShadowVertex), shaders::kShadowFragment};
   ShaderProgram billboard{"particles", shaders::kBillboardVertex, shaders::kBillboardFragment};
   ShaderProgram trail{"trails", shaders::kTrailVertex, shaders::kTrailFragment};
   std::array<GpuMesh, kMeshKindCount> meshes;
-  VertexArray quadVao = makeVertexArray();
   VertexArray billboardVao = makeVertexArray();
   Buffer corners = makeBuffer(), billboards = makeBuffer();
   VertexArray trailVao = makeVertexArray();
@@ -98,14 +93,11 @@ struct SceneRenderer::Impl {
   Impl() {
     for (std::size_t k = 0; k < kMeshKindCount; ++k)
       meshes[k] = upload(MeshKind(k));
-    // One unit quad as a triangle strip, for the shadow quad and the particles.
+    // One unit quad as a triangle strip, for the particles.
     const glm::vec2 quad[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     glBindBuffer(GL_ARRAY_BUFFER, corners.id());
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-    glBindVertexArray(quadVao.id());
-    setFloats(0, 2, sizeof(glm::vec2), 0, 0);
     glBindVertexArray(billboardVao.id());
-    setFloats(0, 2, sizeof(glm::vec2), 0, 0);
     setFloats(0, 2, sizeof(glm::vec2), 0, 0);
     glBindBuffer(GL_ARRAY_BUFFER, billboards.id());
     setFloats(1, 4, sizeof(Billboard), offsetof(Billboard, centre), 1);
@@ -150,47 +142,25 @@ struct SceneRenderer::Impl {
     lit.set("u_time", float(std::fmod(time, 600.0)));
   }
 
+  // The casters flattened onto the ground along the sun, darkening it. The stencil holds 1 on
+  // ground pixels (the ground pass wrote it): a shadow darkens a pixel there once and marks it,
+  // so overlapping shadows do not darken twice and nothing off the ground darkens at all. A
+  // flattened mesh shows the sun-facing side of each triangle one way round and the far side
+  // the other: either covers the shadow, so none is culled.
   void drawGroundShadows(const DrawList& list, const glm::mat4& viewProjection, FrameStats& stats) {
-    glm::vec2 lo(1e30f), hi(-1e30f);
-    for (MeshKind kind : {MeshKind::Plane, MeshKind::Zone, MeshKind::Bay})
-      for (const Instance& i : list.of(kind)) {
-        const Bounds& b = meshBounds(kind);
-        for (float x : {b.min.x, b.max.x})
-          for (float z : {b.min.z, b.max.z}) {
-            const glm::vec3 p = glm::vec3(i.model * glm::vec4(x, 0.0f, z, 1.0f));
-            lo = glm::min(lo, glm::vec2(p.x, p.z));
-            hi = glm::max(hi, glm::vec2(p.x, p.z));
-          }
-      }
-    if (lo.x > hi.x) return;  // no ground to fall on
-
-    // The flattened casters into depth. A flattened mesh shows the sun-facing side of each
-    // triangle one way round and the far side the other: either covers the shadow, so none is
-    // culled.
     glDisable(GL_CULL_FACE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    shadowFill.use();
-    shadowFill.set("u_viewProjection", viewProjection);
-    shadowFill.set("u_sun", kSun);
-    shadowFill.set("u_height", kShadowPlane);
-    drawGroups(
-        list, [](MeshKind k) { return castsShadow(k); }, stats);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-    // The ground darkened where the shadow plane lies above it.
     glDepthMask(GL_FALSE);
-    glDepthFunc(GL_GREATER);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-    shadowShade.use();
-    shadowShade.set("u_viewProjection", viewProjection);
-    shadowShade.set("u_area", glm::vec4(lo, hi));
-    shadowShade.set("u_height", kShadeQuad);
-    glBindVertexArray(quadVao.id());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    stats.draw();
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    shadow.use();
+    shadow.set("u_viewProjection", viewProjection);
+    shadow.set("u_sun", kSun);
+    shadow.set("u_height", kShadowPlane);
+    drawGroups(
+        list, [](MeshKind k) { return castsShadow(k); }, stats);
     glDisable(GL_BLEND);
-    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
   }
@@ -237,7 +207,8 @@ void SceneRenderer::draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(kSkyColour.r, kSkyColour.g, kSkyColour.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   const Camera* camera = Camera::main(scene);
   if (!camera) return;
 
@@ -259,8 +230,12 @@ void SceneRenderer::draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats
 
   // 2. The ground, then 3. the shadows on it.
   r.useLit(viewProjection, camera->node().position(), scene.clock().time());
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   r.drawGroups(list, isGround, stats);
   r.drawGroundShadows(list, viewProjection, stats);
+  glDisable(GL_STENCIL_TEST);
   // 4. Everything standing on it.
   r.useLit(viewProjection, camera->node().position(), scene.clock().time());
   r.drawGroups(

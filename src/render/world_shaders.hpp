@@ -98,11 +98,11 @@ void main() {
 )";
 
 // [SECTION] Shadows on the ground
-// Each caster is flattened onto a plane just above the floor along the sun's direction and drawn
-// into depth only; then one quad a little lower darkens every pixel where that plane is nearer
-// than the quad, so each shadowed pixel darkens once however many casters overlap there.
+// Each caster is flattened onto a plane just above the floor along the sun's direction and
+// multiplies the ground's colour by what of the light is left in shadow; the stencil lets each
+// ground pixel darken once however many casters overlap there.
 
-inline constexpr const char* kShadowFillVertex = R"(
+inline constexpr const char* kShadowVertex = R"(
 uniform mat4 u_viewProjection;
 uniform vec3 u_sun;
 uniform float u_height;  // the plane the shadows lie in
@@ -113,23 +113,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowFillFragment = R"(
-out vec4 o_colour;
-void main() { o_colour = vec4(0.0); }
-)";
-
-inline constexpr const char* kShadowShadeVertex = R"(
-layout(location = 0) in vec2 a_corner;  // 0..1
-uniform mat4 u_viewProjection;
-uniform vec4 u_area;  // the ground: x, z of its low corner, x, z of its high corner
-uniform float u_height;
-void main() {
-  vec2 xz = mix(u_area.xy, u_area.zw, a_corner);
-  gl_Position = u_viewProjection * vec4(xz.x, u_height, xz.y, 1.0);
-}
-)";
-
-inline constexpr const char* kShadowShadeFragment = R"(
+inline constexpr const char* kShadowFragment = R"(
 out vec4 o_colour;
 void main() { o_colour = vec4(0.55, 0.57, 0.66, 1.0); }  // what of the light is left in shadow
 )";
