@@ -8,6 +8,7 @@
 #include "platform/core/screen.hpp"
 #include "platform/fx/fx.hpp"
 #include "platform/input/input.hpp"
+#include "platform/nav/nav.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/prefs/prefs_service.hpp"
 #include "platform/scenefile/scenefile.hpp"
@@ -23,6 +24,7 @@ namespace gy {
 void registerAllTypes(TypeRegistry& types) {
   registerCoreTypes(types);
   registerPhysicsTypes(types);
+  registerNavTypes(types);
   registerUiTypes(types);
   registerAnimTypes(types);
   registerFxTypes(types);
@@ -45,6 +47,7 @@ std::unique_ptr<Scene> emptyWorld(prefs::Store& store, glm::vec2 screenSize) {
   scene->addService<Input>();
   scene->addService<Overlay>(*scene);
   scene->addService<PhysicsWorld>();
+  scene->addService<NavWorld>(*scene);
   scene->addService<Animation>();
   scene->addService<AdsSdk, NullAdsSdk>();
   scene->addService<PrefsService>(store);
