@@ -46,11 +46,7 @@ TEST(FactoryFloor, EveryRollerClipIsDoneWellBeforeTheNextChassis) {
 
 using Outline = std::vector<glm::vec2>;
 
-float cross(glm::vec2 o, glm::vec2 a, glm::vec2 b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-// The convex hull, counter-clockwise, of a collider's outline points (a box gives its eight
+// A collider's outline on the floor, counter-clockwise (a box's footprint gives its eight
 // corners in no useful order).
 Outline outlineOf(const Collider& c) {
   Footprint pieces;
@@ -58,22 +54,7 @@ Outline outlineOf(const Collider& c) {
   Outline pts;
   for (const FootprintPiece& p : pieces)
     pts.insert(pts.end(), p.points.begin(), p.points.begin() + p.count);
-  std::sort(pts.begin(), pts.end(),
-            [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  Outline hull(2 * pts.size());
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0)
-      --k;
-    hull[k++] = pts[i];
-  }
-  for (std::size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0)
-      --k;
-    hull[k++] = pts[i];
-  }
-  hull.resize(k > 1 ? k - 1 : k);
-  return hull;
+  return convexHull(std::move(pts));
 }
 
 // Two convex outlines overlap unless an edge of one separates them (boxes touching at an edge

@@ -15,37 +15,6 @@ namespace {
 // A circle becomes this many sides around it (outside it, so that nothing of the circle stays
 // walkable).
 constexpr int kCircleSides = 12;
-constexpr float kMinArea = 1e-5f;
-
-float cross(glm::vec2 o, glm::vec2 a, glm::vec2 b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-// The convex hull, counter-clockwise (Andrew's monotone chain); empty without area.
-Outline hullOf(std::vector<glm::vec2> pts) {
-  std::sort(pts.begin(), pts.end(),
-            [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
-  if (pts.size() < 3) return {};
-  Outline hull(2 * pts.size());
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f)
-      --k;
-    hull[k++] = pts[i];
-  }
-  for (std::size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f)
-      --k;
-    hull[k++] = pts[i];
-  }
-  hull.resize(k - 1);  // the last point is the first again
-  float area = 0.0f;
-  for (std::size_t i = 1; i + 1 < hull.size(); ++i)
-    area += 0.5f * cross(hull[0], hull[i], hull[i + 1]);
-  if (hull.size() < 3 || !(area >= kMinArea)) return {};
-  return hull;
-}
 
 Outline outlineOf(const FootprintPiece& piece) {
   std::vector<glm::vec2> pts;
@@ -60,7 +29,7 @@ Outline outlineOf(const FootprintPiece& piece) {
   }
   for (glm::vec2 p : pts)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
-  return hullOf(std::move(pts));
+  return convexHull(std::move(pts));
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ struct FootprintPiece {
   float radius = 0.0f;  // a circle: points[0] is its centre
 };
 using Footprint = std::vector<FootprintPiece>;
+// The convex hull of points on the floor, counter-clockwise, without repeats; empty when the
+// points enclose no area (fewer than three, or all in a line).
+std::vector<glm::vec2> convexHull(std::vector<glm::vec2> points);
 // The numbers besides the node's pose that a collider's outline is made from (its offset, sizes,
 // axis). While they and the node's pose stay, the physics keeps the shape it built.
 using ShapeKey = std::array<float, 8>;
