@@ -7,7 +7,7 @@ build=${1:?usage: setup.sh BUILD_DIR [cmake options]}
 shift
 
 packages=(g++ cmake ninja-build pkg-config
-  libglm-dev libbox2d-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
+  libglm-dev libbox2d-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libcairo2-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev)

@@ -1,235 +1,275 @@
-// gearyard: the game.
+// gearyard: the game. `gearyard --help` and `gearyard MODE --help` list the options.
 //
 //   gearyard [--save FILE | --fresh] [--scene FILE] [--seconds S]
 //       plays on the player's save (or FILE, or a fresh temporary store) in a window; without a
 //       display, or with --seconds, headless for S seconds of game time (10 by default)
+//   gearyard play --headless [--minutes M] [--save FILE | --fresh] [--autopilot] [--seed N]
+//       plays headless as fast as the machine allows and reports what came of it
 //   gearyard scenario SCRIPT.json [--scene FILE] [--save FILE]
 //       runs a scripted headless scenario (see the README)
 //   gearyard screenshot OUT.png [--frames N] [--size WxH] [--scenario SCRIPT] [--scene FILE]
 //       renders the game offscreen from a fresh store and writes a PNG
+//   gearyard balance [--minutes M] [--seed N] [--out DIR]
+//       the autopilot plays a fresh game; the balance over game time goes to DIR
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include <CLI/CLI.hpp>
+
+#include "app/balance.hpp"
+#include "app/play.hpp"
 #include "app/scenario.hpp"
-#include "app/world.hpp"
-#ifdef GEARYARD_WINDOW
 #include "app/window.hpp"
-#endif
-#include "game/state/keys.hpp"
+#include "app/world.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/prefs/save_path.hpp"
-#include "platform/prefs/sqlite_store.hpp"
-#include "platform/prefs/store.hpp"
-#include "platform/scenefile/scenefile.hpp"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: gearyard [--save FILE | --fresh] [--scene FILE] [--seconds S]\n"
-    "       gearyard scenario SCRIPT.json [--scene FILE] [--save FILE]\n"
-    "       gearyard screenshot OUT.png [--frames N] [--size WxH] [--scenario SCRIPT] [--scene "
-    "FILE]\n";
+using Path = std::filesystem::path;
 
-struct Args {
-  std::vector<std::string_view> positional;
-  std::optional<std::filesystem::path> save;
-  std::optional<std::filesystem::path> scene;
-  bool fresh = false;
-  std::optional<double> seconds;
-  std::optional<std::string> frames, size, scenario;  // the screenshot's, checked there
-};
+// [SECTION] Option values: each checked in full, with a message that says what is expected
 
-std::optional<Args> parse(int argc, char** argv) {
-  Args a;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&]() -> std::optional<std::string_view> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string_view(argv[++i]);
-    };
-    if (arg == "--frames" || arg == "--size" || arg == "--scenario") {
-      auto v = value();
-      if (!v || v->empty()) {
-        std::cerr << "gearyard: " << arg << " needs a value\n" << kUsage;
-        return std::nullopt;
-      }
-      (arg == "--frames" ? a.frames : arg == "--size" ? a.size : a.scenario) = std::string(*v);
-    } else if (arg == "--save" || arg == "--scene" || arg == "--seconds") {
-      auto v = value();
-      if (!v) {
-        std::cerr << "gearyard: " << arg << " needs a value\n" << kUsage;
-        return std::nullopt;
-      }
-      if (v->empty()) {
-        std::cerr << "gearyard: " << arg << " needs "
-                  << (arg == "--seconds" ? "a number" : "a file name") << ", got an empty one\n"
-                  << kUsage;
-        return std::nullopt;
-      }
-      if (arg == "--save") a.save = std::filesystem::path(*v);
-      if (arg == "--scene") a.scene = std::filesystem::path(*v);
-      if (arg == "--seconds") {
-        const std::string text(*v);
-        char* end = nullptr;
-        const double seconds = std::strtod(text.c_str(), &end);
-        if (end != text.c_str() + text.size() || !(seconds >= 0.0 && seconds <= 86400.0)) {
-          std::cerr << "gearyard: --seconds takes a number of seconds from 0 to 86400, got "
-                    << text.substr(0, 40) << "\n";
-          return std::nullopt;
-        }
-        a.seconds = seconds;
-      }
-    } else if (arg == "--fresh") {
-      a.fresh = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      std::exit(0);
-    } else if (!arg.empty() && arg[0] == '-') {
-      std::cerr << "gearyard: unknown option " << arg << "\n" << kUsage;
-      return std::nullopt;
-    } else {
-      a.positional.push_back(arg);
-    }
-  }
-  return a;
+CLI::ValidationError refused(const std::string& option, const std::string& expected,
+                             const std::string& got) {
+  return CLI::ValidationError(option + " takes " + expected + ", got " + got.substr(0, 40));
 }
 
-// Whether this run opens a window: a build with one, a display, and no --seconds.
-bool inWindow(const Args& a) {
-#ifdef GEARYARD_WINDOW
-  return !a.seconds && gy::windowAvailable();
-#else
-  (void)a;
-  return false;
-#endif
-}
-
-// Play on the chosen store: in a window until it is closed, or headless for a while.
-int play(const Args& a) {
-  std::unique_ptr<gy::prefs::Store> store;
-  gy::prefs::SqliteStore* save = nullptr;  // the store, when it is a save file
-  std::string where;
-  if (a.fresh) {
-    store = std::make_unique<gy::prefs::MemoryStore>(gy::keyTable());
-    where = "a fresh temporary store";
-  } else {
-    const std::filesystem::path path = a.save ? *a.save : gy::prefs::defaultSavePath();
-    auto file = std::make_unique<gy::prefs::SqliteStore>(gy::keyTable(), path);
-    save = file.get();
-    store = std::move(file);
-    where = "the save " + path.string();
-  }
-  const std::filesystem::path sceneFile = a.scene ? *a.scene : gy::defaultSceneFile();
-  auto scene = gy::loadWorld(sceneFile, *store, gy::Screen::kDefaultSize);
-  scene->log().setEcho(true);  // the game's debug log goes to stderr while playing
-  if (inWindow(a)) {
-#ifdef GEARYARD_WINDOW
-    gy::playInWindow(*scene);
-#endif
-  } else {
-    const double seconds = a.seconds.value_or(10.0);
-    const long frames = static_cast<long>(seconds * 60.0);
-    for (long i = 0; i < frames; ++i)
-      scene->runFrame(1.0f / 60.0f);
-    std::cout << "gearyard: " << (a.seconds ? "" : "no display to open a window on; ") << "ran "
-              << sceneFile.string() << " headless for " << seconds << " s of game time ("
-              << scene->nodeCount() << " nodes) on " << where << ".\n";
-  }
-  // A save that stopped being written during play ends the run in an error, even if it
-  // recovered: the player was told once, when it started; the exit code says it again.
-  if (save != nullptr) {
-    save->commit();
-    if (save->commitsFailed()) {
-      std::cerr << "gearyard: the save " << save->path() << " could not be written during play; "
-                << (save->pendingWrites() == 0 ? "everything was written in the end"
-                                               : "the last changes are not saved")
-                << "\n";
-      return 1;
-    }
-  }
-  return 0;
-}
-
-// A whole number within [lo, hi] written in full, or nullopt.
-[[maybe_unused]] std::optional<long> wholeNumber(const std::string& text, long lo, long hi) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || end != text.c_str() + text.size() || v < lo || v > hi) return std::nullopt;
+Path fileName(const std::string& option, const std::string& v) {
+  if (v.empty()) throw CLI::ValidationError(option + " needs a file name, got an empty one");
   return v;
 }
 
-int shoot(const Args& a) {
-  if (a.positional.size() != 2 || a.save || a.fresh || a.seconds) {
-    std::cerr << kUsage;
-    return 2;
-  }
+double number(const std::string& option, const std::string& v, long hi, const char* unit) {
+  char* end = nullptr;
+  const double n = std::strtod(v.c_str(), &end);
+  if (v.empty() || end != v.c_str() + v.size() || !(n >= 0.0 && n <= double(hi)))
+    throw refused(option, std::string("a number of ") + unit + " from 0 to " + std::to_string(hi),
+                  v);
+  return n;
+}
+
+// A whole number within [lo, hi] written in full, or nullopt.
+std::optional<long> wholeNumber(const std::string& v, long lo, long hi) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(v.c_str(), &end, 10);
+  if (v.empty() || end != v.c_str() + v.size() || errno != 0 || n < lo || n > hi)
+    return std::nullopt;
+  return n;
+}
+
+long whole(const std::string& option, const std::string& v, long lo, long hi) {
+  const auto n = wholeNumber(v, lo, hi);
+  if (!n)
+    throw refused(option, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi),
+                  v);
+  return *n;
+}
+
+std::uint64_t seed(const std::string& option, const std::string& v) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+  if (v.empty() || v[0] < '0' || v[0] > '9' || end != v.c_str() + v.size() || errno != 0)
+    throw refused(option, "a whole number from 0 to 18446744073709551615", v);
+  return n;
+}
+
+glm::ivec2 pictureSize(const std::string& option, const std::string& v) {
+  const std::size_t x = v.find('x');
+  const auto w = x == std::string::npos ? std::nullopt : wholeNumber(v.substr(0, x), 16, 8192);
+  const auto h = x == std::string::npos ? std::nullopt : wholeNumber(v.substr(x + 1), 16, 8192);
+  if (!w || !h) throw refused(option, "WIDTHxHEIGHT in pixels, each from 16 to 8192", v);
+  return {int(*w), int(*h)};
+}
+
+// An option whose text `parse` checks and converts (throwing the message to show).
+template <class T, class Parse>
+CLI::Option* checked(CLI::App& app, const std::string& name, T& into, Parse parse,
+                     const std::string& help, const std::string& type) {
+  return app
+      .add_option_function<std::string>(
+          name, [&into, parse, name](const std::string& v) { into = parse(name, v); }, help)
+      ->type_name(type);
+}
+
+// [SECTION] The modes
+
+struct WindowArgs {
+  std::optional<Path> save, scene;
+  bool fresh = false;
+  std::optional<double> seconds;
+};
+
+struct HeadlessArgs {
+  bool headless = false;
+  double minutes = 10.0;
+  bool autopilot = false;
+  std::uint64_t seed = 1;
+};
+
+// The save a game plays on: FILE, none (a fresh temporary store), or the player's own.
+std::optional<Path> chosenSave(const WindowArgs& a) {
+  if (a.fresh) return std::nullopt;
+  return a.save ? *a.save : gy::prefs::defaultSavePath();
+}
+
+bool progressInPlace() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+int playHeadless(const WindowArgs& a, double seconds, std::optional<std::uint64_t> autopilot) {
+  gy::PlayOptions o;
+  o.seconds = seconds;
+  o.save = chosenSave(a);
+  o.scene = a.scene;
+  o.autopilotSeed = autopilot;
+  o.progressInPlace = progressInPlace();
+  return gy::playHeadless(o, std::cout, std::cerr);
+}
+
+// In a window until it is closed; headless with --seconds or where no window can open.
+int play(const WindowArgs& a) {
 #ifdef GEARYARD_WINDOW
-  gy::ScreenshotOptions s;
-  s.out = std::string(a.positional[1]);
-  s.scene = a.scene;
-  if (a.scenario) s.scenario = std::filesystem::path(*a.scenario);
-  if (a.frames) {
-    const auto n = wholeNumber(*a.frames, 0, 5'184'000);
-    if (!n) {
-      std::cerr << "gearyard: --frames takes a whole number from 0 to 5184000, got "
-                << a.frames->substr(0, 40) << "\n";
-      return 2;
-    }
-    s.frames = *n;
+  if (!a.seconds && gy::windowAvailable()) {
+    gy::GameStore store(chosenSave(a));
+    auto scene = gy::loadWorld(a.scene.value_or(gy::defaultSceneFile()), store.store(),
+                               gy::Screen::kDefaultSize);
+    scene->log().setEcho(true);  // the game's debug log goes to stderr while playing
+    gy::playInWindow(*scene);
+    return store.finish(std::cerr) ? 0 : 1;
   }
-  if (a.size) {
-    const std::size_t x = a.size->find('x');
-    const auto w = x == std::string::npos ? std::nullopt : wholeNumber(a.size->substr(0, x), 16, 8192);
-    const auto h = x == std::string::npos ? std::nullopt : wholeNumber(a.size->substr(x + 1), 16, 8192);
-    if (!w || !h) {
-      std::cerr << "gearyard: --size takes WIDTHxHEIGHT in pixels, each from 16 to 8192, got "
-                << a.size->substr(0, 40) << "\n";
-      return 2;
-    }
-    s.size = {int(*w), int(*h)};
-  }
-  return gy::screenshot(s, std::cout, std::cerr);
-#else
-  std::cerr << "gearyard: this build is headless: it has no renderer for screenshots\n";
-  return 2;
 #endif
+  if (!a.seconds)
+    std::cerr << "gearyard: no display to open a window on; playing 10 s of game time headless "
+                 "(gearyard play --headless --help tells more)\n";
+  return playHeadless(a, a.seconds.value_or(10.0), std::nullopt);
+}
+
+void addStoreOptions(CLI::App& app, WindowArgs& a) {
+  auto* save = checked(app, "--save", a.save, fileName, "play on this save file", "FILE");
+  app.add_flag("--fresh", a.fresh, "play on a fresh temporary store that keeps nothing")
+      ->excludes(save);
+  checked(app, "--scene", a.scene, fileName, "a scene file instead of the game's own", "FILE");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto args = parse(argc, argv);
-  if (!args) return 2;
+  CLI::App app("Gearyard, a car factory game. With no mode it plays in a window on your save.",
+               "gearyard");
+  app.require_subcommand(0, 1);
+
+  WindowArgs window;
+  addStoreOptions(app, window);
+  checked(
+      app, "--seconds", window.seconds,
+      [](const std::string& n, const std::string& v) { return number(n, v, 86400, "seconds"); },
+      "play headless for S seconds of game time instead", "S");
+
+  WindowArgs playArgs;
+  HeadlessArgs headless;
+  CLI::App* playMode = app.add_subcommand(
+      "play",
+      "Play in a window, or headless as fast as the machine allows: one progress line per "
+      "game minute, then one JSON line of what came of it");
+  auto* headlessFlag = playMode->add_flag("--headless", headless.headless, "play without a window");
+  addStoreOptions(*playMode, playArgs);
+  auto minutes = [](const std::string& n, const std::string& v) {
+    return number(n, v, 1440, "minutes");
+  };
+  checked(*playMode, "--minutes", headless.minutes, minutes,
+          "game minutes to play headless (10 by default)", "M")
+      ->needs(headlessFlag);
+  auto* autopilotFlag = playMode
+                            ->add_flag("--autopilot", headless.autopilot,
+                                       "the autopilot plays (exit code 1 "
+                                       "when it sold no car)")
+                            ->needs(headlessFlag);
+  checked(*playMode, "--seed", headless.seed, seed, "the autopilot's seed (1 by default)", "N")
+      ->needs(autopilotFlag);
+
+  gy::ScenarioOptions scenario;
+  CLI::App* scenarioMode =
+      app.add_subcommand("scenario", "Run a scripted headless scenario (see the README)");
+  scenarioMode->add_option("SCRIPT", scenario.script, "the script, a JSON array of steps")
+      ->required();
+  checked(*scenarioMode, "--scene", scenario.scene, fileName, "the scene {\"load\": null} loads",
+          "FILE");
+  checked(*scenarioMode, "--save", scenario.save, fileName,
+          "play on this save file instead of a fresh in-memory store", "FILE");
+
+  gy::ScreenshotOptions shot;
+  CLI::App* shotMode = app.add_subcommand(
+      "screenshot", "Render a fresh game offscreen and write a PNG (no display needed)");
+  shotMode->add_option("OUT", shot.out, "the PNG to write")->required();
+  checked(
+      *shotMode, "--frames", shot.frames,
+      [](const std::string& n, const std::string& v) { return whole(n, v, 0, 5'184'000); },
+      "frames of 1/60 s played before the picture (60 by default)", "N");
+  checked(*shotMode, "--size", shot.size, pictureSize,
+          "the picture's size in pixels (540x960 by default)", "WxH");
+  checked(*shotMode, "--scenario", shot.scenario, fileName, "a script run first", "SCRIPT");
+  checked(*shotMode, "--scene", shot.scene, fileName, "a scene file instead of the game's own",
+          "FILE");
+
+  gy::BalanceOptions balance;
+  CLI::App* balanceMode =
+      app.add_subcommand("balance",
+                         "The autopilot plays a fresh game headless; writes DIR/balance.csv, "
+                         "DIR/balance.png and DIR/milestones.csv");
+  checked(*balanceMode, "--minutes", balance.minutes, minutes,
+          "game minutes to play (30 by default)", "M");
+  checked(*balanceMode, "--seed", balance.seed, seed, "the autopilot's seed (1 by default)", "N");
+  checked(*balanceMode, "--out", balance.out, fileName, "the folder for the files (./balance)",
+          "DIR");
+
   try {
-    if (!args->positional.empty() && args->positional[0] == "scenario") {
-      if (args->positional.size() != 2 || args->fresh) {
-        std::cerr << kUsage;
-        return 2;
-      }
-      gy::ScenarioOptions options;
-      options.script = args->positional[1];
-      options.scene = args->scene;
-      options.save = args->save;
-      return gy::runScenario(options, std::cout, std::cerr);
-    }
-    if (!args->positional.empty() && args->positional[0] == "screenshot") return shoot(*args);
-    if (args->frames || args->size || args->scenario) {
-      std::cerr << "gearyard: --frames, --size and --scenario go with screenshot\n" << kUsage;
+    app.parse(argc, argv);
+    if (!app.get_subcommands().empty() &&
+        (window.save || window.scene || window.fresh || window.seconds))
+      throw CLI::ValidationError(
+          "--save, --fresh, --scene and --seconds before a mode are the window's; a mode's own "
+          "options go after its name");
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help
+    const auto modes = app.get_subcommands();
+    const std::string mode = modes.empty() ? "" : " " + modes.front()->get_name();
+    std::cerr << "gearyard" << mode << ": " << e.what() << "\n"
+              << "(gearyard" << mode << " --help lists the options)\n";
+    return 2;
+  }
+
+  try {
+    if (scenarioMode->parsed()) return gy::runScenario(scenario, std::cout, std::cerr);
+    if (shotMode->parsed()) {
+#ifdef GEARYARD_WINDOW
+      return gy::screenshot(shot, std::cout, std::cerr);
+#else
+      std::cerr << "gearyard: this build is headless: it has no renderer for screenshots\n";
       return 2;
+#endif
     }
-    if (!args->positional.empty() || (args->fresh && args->save)) {
-      std::cerr << kUsage;
-      return 2;
+    if (balanceMode->parsed()) {
+      balance.progressInPlace = progressInPlace();
+      return gy::balanceReport(balance, std::cout, std::cerr);
     }
-    return play(*args);
+    if (playMode->parsed()) {
+      if (!headless.headless) return play(playArgs);
+      const double seconds = headless.minutes * 60.0;
+      return playHeadless(playArgs, seconds,
+                          headless.autopilot ? std::optional(headless.seed) : std::nullopt);
+    }
+    return play(window);
   } catch (const std::exception& e) {
     // Scene files and the store say what went wrong, naming the file; nothing else throws here.
     std::cerr << "gearyard: " << e.what() << "\n";

@@ -59,8 +59,8 @@ void playInWindow(Scene& scene) {
       if (e.type == SDL_QUIT) open = false;
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) open = false;
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) readout = !readout;
-      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                        e.window.event == SDL_WINDOWEVENT_LEAVE))
+      if (e.type == SDL_WINDOWEVENT &&
+          (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE))
         pointer.release(input);
       pointer.handle(e, input, vp, drawable, window.windowSize());
     }
@@ -70,7 +70,8 @@ void playInWindow(Scene& scene) {
     smoothedMs += (double(now - before) / ticks * 1000.0 - smoothedMs) * 0.1;
     before = now;
     scene.runFrame(dt);
-    last = renderer.draw(scene, drawable, vp, readout ? readoutOf(smoothedMs, last) : std::string());
+    last =
+        renderer.draw(scene, drawable, vp, readout ? readoutOf(smoothedMs, last) : std::string());
     window.swap();
   }
 }
@@ -103,8 +104,8 @@ int screenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream
     code = runScenario(s, out, err);
   } else {
     prefs::MemoryStore store(keyTable());
-    auto scene = loadWorld(options.scene ? *options.scene : defaultSceneFile(), store,
-                           glm::vec2(vp.size));
+    auto scene =
+        loadWorld(options.scene ? *options.scene : defaultSceneFile(), store, glm::vec2(vp.size));
     draw(*scene);
   }
   return drawn ? code : (code ? code : 1);

@@ -1,0 +1,180 @@
+#include "app/autopilot/sight.hpp"
+
+#include <string_view>
+
+#include "game/sales/wholecar.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/fx/renderer.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/ui/graphic.hpp"
+
+namespace gy {
+
+namespace {
+
+constexpr std::array<std::string_view, kPartKinds> kStations{"chassisstation", "tirestation",
+                                                             "enginestation", "carbodystation"};
+constexpr std::array<std::string_view, kPartKinds> kRollers{"chassisroller", "tiresroller",
+                                                            "enginesroller", "carbodyroller"};
+// The parts' names start with their kind (the stations clone "chassis0", "tire3" and so on).
+constexpr std::array<std::string_view, kPartKinds> kPartPrefix{"chassis", "tire", "engine",
+                                                               "carbody"};
+constexpr std::array<std::string_view, kSellPoints> kSellPointNames{"sellpoint", "sellpoint1",
+                                                                    "sellpoint2"};
+constexpr std::array<std::string_view, kSellPoints> kMoneyZones{"moneyzone", "moneyzone1",
+                                                                "moneyzone2"};
+constexpr std::array<std::string_view, kSellPoints> kPiles{"moneypile", "moneypile1", "moneypile2"};
+constexpr float kParkedNear = 0.7f;  // a car this close to a spot stands on it
+
+Node& landmark(Scene& scene, std::string_view name) {
+  Node* node = scene.findByName(name);
+  if (!node) throw std::runtime_error("autopilot: the factory has no " + std::string(name));
+  return *node;
+}
+
+glm::vec2 flat(glm::vec3 v) {
+  return {v.x, v.z};
+}
+
+struct Box {
+  glm::vec2 min{0.0f}, max{0.0f};
+  glm::vec2 centre() const { return (min + max) * 0.5f; }
+  bool contains(glm::vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
+};
+
+// The floor a node's own trigger zone covers.
+Box zoneOf(const Node& node) {
+  Box box{flat(node.position()), flat(node.position())};
+  for (const auto& c : node.components()) {
+    auto* collider = dynamic_cast<const Collider*>(c.get());
+    if (!collider || !collider->isTrigger) continue;
+    Footprint outline;
+    collider->footprint(outline);
+    box = {glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const FootprintPiece& piece : outline) {
+      if (piece.kind == FootprintPiece::Kind::Circle) {
+        box.min = glm::min(box.min, piece.points[0] - piece.radius);
+        box.max = glm::max(box.max, piece.points[0] + piece.radius);
+      }
+      for (int i = 0; i < piece.count; ++i) {
+        box.min = glm::min(box.min, piece.points[i]);
+        box.max = glm::max(box.max, piece.points[i]);
+      }
+    }
+    break;
+  }
+  return box;
+}
+
+// Where a vehicle stands well inside a zone that lies along a wall or the line: its middle
+// across, and 1.5 in from the edge that faces the open floor.
+glm::vec2 standIn(const Box& zone) {
+  glm::vec2 at = zone.centre();
+  at.y = at.y > 0.0f ? zone.min.y + 1.5f : zone.max.y - 1.5f;
+  return at;
+}
+
+std::optional<int> kindOf(const Node& item) {
+  for (int k = 0; k < kPartKinds; ++k)
+    if (std::string_view(item.name()).starts_with(kPartPrefix[k])) return k;
+  return std::nullopt;
+}
+
+void countParts(const Node& holder, std::array<int, kPartKinds> Sight::*field, Sight& sight) {
+  for (const Node* item : holder.children())
+    if (item->activeInHierarchy())
+      if (auto k = kindOf(*item)) ++(sight.*field)[*k];
+}
+
+glm::vec2 flatUnit(glm::vec3 v, glm::vec2 fallback) {
+  glm::vec2 f = flat(v);
+  return glm::dot(f, f) > 1e-8f ? glm::normalize(f) : fallback;
+}
+
+}  // namespace
+
+const char* partName(Part part) {
+  static constexpr std::array<const char*, kPartKinds> names{"chassis", "tires", "engines",
+                                                             "car bodies"};
+  return names[static_cast<int>(part)];
+}
+
+Eyes::Eyes(Scene& scene) {
+  character_ = &landmark(scene, "player");
+  truck_ = &landmark(scene, "towtruck");
+  driver_ = truck_->find("driver");
+  camera_ = &landmark(scene, "maincamera");
+  knob_ = &landmark(scene, "knob");
+  warning_ = &landmark(scene, "warning");
+  warningText_ = &landmark(scene, "warningtext");
+  for (int k = 0; k < kPartKinds; ++k) {
+    station_[k] = &landmark(scene, kStations[k]);
+    roller_[k] = &landmark(scene, kRollers[k]);
+    stationZone_[k] = standIn(zoneOf(*station_[k]));
+    rollerZone_[k] = standIn(zoneOf(*roller_[k]));
+  }
+  for (Node* spot : landmark(scene, "spots").children())
+    spots_.push_back(spot);
+  for (int i = 0; i < kSellPoints; ++i) {
+    sellPoint_[i] = zoneOf(landmark(scene, kSellPointNames[i])).centre();
+    moneyZone_[i] = zoneOf(landmark(scene, kMoneyZones[i])).centre();
+    pile_[i] = &landmark(scene, kPiles[i]);
+  }
+  stacker_ = zoneOf(landmark(scene, "stacker")).centre();
+}
+
+Sight Eyes::look(Scene& scene) const {
+  Sight s;
+  s.character = flat(character_->position());
+  s.characterShown = false;
+  for (const SkinnedRenderer* body : character_->getComponentsInChildren<SkinnedRenderer>())
+    s.characterShown = s.characterShown || body->enabled();
+  s.truck = flat(truck_->position());
+  s.truckDriven = driver_ && driver_->activeInHierarchy();
+  countParts(*truck_, &Sight::onTruck, s);
+  for (int k = 0; k < kPartKinds; ++k) {
+    countParts(*station_[k], &Sight::atStation, s);
+    countParts(*roller_[k], &Sight::onRoller, s);
+  }
+  // Counted per holder above: each holder only holds parts of its own kind.
+  if (warning_->activeInHierarchy()) {
+    const Text* label = warningText_->getComponent<Text>();
+    const std::string_view text = label ? std::string_view(label->text) : std::string_view();
+    if (text.find("SELL") != std::string_view::npos)
+      s.sellCars = true;
+    else if (text.find("GEAR") != std::string_view::npos)
+      s.shortage = Part::Chassis;
+    else if (text.find("TIRE") != std::string_view::npos)
+      s.shortage = Part::Tires;
+    else if (text.find("ENGINE") != std::string_view::npos)
+      s.shortage = Part::Engines;
+    else if (text.find("BODY") != std::string_view::npos)
+      s.shortage = Part::CarBody;
+  }
+  scene.forEachNode([&](Node& node) {
+    if (!node.activeInHierarchy()) return false;
+    if (!node.getComponent<wholecar>()) return true;
+    const glm::vec2 at = flat(node.position());
+    for (const Node* spot : spots_)
+      if (glm::distance(at, flat(spot->position())) < kParkedNear) {
+        s.parked.push_back({node.handle(), at});
+        break;
+      }
+    for (int i = 0; i < kSellPoints; ++i)
+      if (glm::distance(at, sellPoint_[i]) < 2.5f) s.sellPointBusy[i] = true;
+    return false;
+  });
+  for (int i = 0; i < kSellPoints; ++i)
+    for (const Node* bill : pile_[i]->children())
+      if (bill->activeInHierarchy()) ++s.bills[i];
+  const Image* knob = knob_->getComponent<Image>();
+  s.joystickShown = knob_->activeInHierarchy() && knob && knob->enabled();
+  s.cameraForward = flatUnit(camera_->forward(), {0.0f, 1.0f});
+  s.cameraRight = flatUnit(camera_->right(), {1.0f, 0.0f});
+  return s;
+}
+
+}  // namespace gy

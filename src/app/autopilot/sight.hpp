@@ -1,0 +1,87 @@
+#pragma once
+// What a player sees of the factory in one frame: where the character, the truck and the parked
+// cars stand, which parts stand on the truck, the stations and the rollers, the banner, the money
+// piles and whether the joystick is on screen. It only reads the scene.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/handle.hpp"
+
+namespace gy {
+
+class Node;
+class Scene;
+
+// The four kinds of parts the truck hauls, in the order the line uses them.
+enum class Part { Chassis, Tires, Engines, CarBody };
+inline constexpr int kPartKinds = 4;
+inline constexpr int kSellPoints = 3;
+
+const char* partName(Part part);
+
+// A finished car standing on a parking spot.
+struct ParkedCar {
+  NodeRef node;
+  glm::vec2 at{0.0f};
+};
+
+struct Sight {
+  glm::vec2 character{0.0f};
+  bool characterShown = true;  // on foot; hidden while sitting in a vehicle
+  glm::vec2 truck{0.0f};
+  bool truckDriven = false;  // the driver figure sits in the truck
+  std::array<int, kPartKinds> onTruck{};
+  std::array<int, kPartKinds> atStation{};
+  std::array<int, kPartKinds> onRoller{};
+  std::optional<Part> shortage;  // the banner names a part that ran out
+  bool sellCars = false;         // the banner asks to sell cars
+  std::vector<ParkedCar> parked;
+  std::array<int, kSellPoints> bills{};           // bills shown on each sell point's money pile
+  std::array<bool, kSellPoints> sellPointBusy{};  // a car stands in the sell point
+  bool joystickShown = false;
+  glm::vec2 cameraRight{1.0f, 0.0f};    // on the floor (x, z), unit length
+  glm::vec2 cameraForward{0.0f, 1.0f};  // on the floor (x, z), unit length
+
+  int load() const { return onTruck[0] + onTruck[1] + onTruck[2] + onTruck[3]; }
+};
+
+// The landmarks of the factory, found by name once; the sight of a frame is read from them.
+class Eyes {
+ public:
+  explicit Eyes(Scene& scene);
+
+  Sight look(Scene& scene) const;
+  // Where things are on the floor (x, z).
+  glm::vec2 stationZone(Part part) const { return stationZone_[index(part)]; }
+  glm::vec2 rollerZone(Part part) const { return rollerZone_[index(part)]; }
+  glm::vec2 stacker() const { return stacker_; }
+  glm::vec2 sellPoint(int i) const { return sellPoint_[i]; }
+  glm::vec2 moneyZone(int i) const { return moneyZone_[i]; }
+
+ private:
+  static int index(Part part) { return static_cast<int>(part); }
+
+  Node* character_ = nullptr;
+  Node* truck_ = nullptr;
+  Node* driver_ = nullptr;
+  Node* camera_ = nullptr;
+  Node* knob_ = nullptr;
+  Node* warning_ = nullptr;
+  Node* warningText_ = nullptr;
+  std::array<Node*, kPartKinds> station_{};
+  std::array<Node*, kPartKinds> roller_{};
+  std::array<glm::vec2, kPartKinds> stationZone_{};
+  std::array<glm::vec2, kPartKinds> rollerZone_{};
+  std::vector<Node*> spots_;
+  std::array<Node*, kSellPoints> pile_{};
+  std::array<glm::vec2, kSellPoints> sellPoint_{};
+  std::array<glm::vec2, kSellPoints> moneyZone_{};
+  glm::vec2 stacker_{0.0f};
+};
+
+}  // namespace gy

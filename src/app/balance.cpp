@@ -1,0 +1,121 @@
+#include "app/balance.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+#include "app/chart.hpp"
+#include "app/play.hpp"
+#include "app/world.hpp"
+#include "game/state/keys.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/prefs/store.hpp"
+
+namespace gy {
+
+namespace {
+
+BalanceSample sample(const HeadlessRun& run) {
+  const Tally& t = run.tally();
+  return {run.gameSeconds(), t.money(), t.carsBuilt(), t.carsSold()};
+}
+
+std::string written(std::ofstream& file, const std::filesystem::path& path) {
+  file.flush();
+  return file ? std::string() : "cannot write " + path.string();
+}
+
+}  // namespace
+
+std::string writeBalanceCsv(std::span<const BalanceSample> samples,
+                            const std::filesystem::path& path) {
+  std::ofstream file(path);
+  file << "game_seconds,money,cars_built,cars_sold\n";
+  for (const BalanceSample& s : samples) {
+    char row[96];
+    std::snprintf(row, sizeof row, "%.0f,%d,%d,%d\n", s.gameSeconds, s.money, s.carsBuilt,
+                  s.carsSold);
+    file << row;
+  }
+  return written(file, path);
+}
+
+std::string writeMilestones(const Tally& tally, const std::filesystem::path& path) {
+  std::ofstream file(path);
+  file << "milestone,game_seconds\n";
+  for (int m = 0; m < Tally::kMilestoneCount; ++m) {
+    file << Tally::milestoneName(m) << ',';
+    if (const auto at = tally.reached(m)) {
+      char time[32];
+      std::snprintf(time, sizeof time, "%.2f", *at);
+      file << time;
+    }
+    file << '\n';
+  }
+  return written(file, path);
+}
+
+std::string drawBalance(std::span<const BalanceSample> samples, const std::string& title,
+                        const std::filesystem::path& png) {
+  Chart chart{title,
+              "game time (minutes)",
+              {},
+              {"balance", {}, {0.12, 0.42, 0.75}},
+              {"cars sold", {}, {0.85, 0.37, 0.1}, true}};
+  for (const BalanceSample& s : samples) {
+    chart.x.push_back(s.gameSeconds / 60.0);
+    chart.left.y.push_back(s.money);
+    chart.right.y.push_back(s.carsSold);
+  }
+  return drawChart(chart, png);
+}
+
+int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(options.out, ec);
+  if (ec) {
+    err << "gearyard: cannot make the folder " << options.out.string() << ": " << ec.message()
+        << "\n";
+    return 1;
+  }
+  prefs::MemoryStore store(keyTable());
+  auto scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
+  HeadlessRun run(*scene, store, options.seed);
+
+  // One row a game second, from the start.
+  std::vector<BalanceSample> samples{sample(run)};
+  const long frames = std::lround(options.minutes * 3600.0);
+  {
+    ProgressLine progress(out, options.progressInPlace);
+    while (run.frames() < frames) {
+      run.frame();
+      if (run.frames() % 60 == 0) samples.push_back(sample(run));
+      if (run.frames() % 3600 == 0) progress.show(run);
+    }
+  }
+  if (run.frames() % 60 != 0) samples.push_back(sample(run));
+
+  char title[128];
+  std::snprintf(title, sizeof title, "Balance and cars sold: the autopilot (seed %llu), %g minutes",
+                static_cast<unsigned long long>(options.seed), options.minutes);
+  const std::filesystem::path csv = options.out / "balance.csv";
+  const std::filesystem::path png = options.out / "balance.png";
+  const std::filesystem::path milestones = options.out / "milestones.csv";
+  for (const std::string& problem :
+       {writeBalanceCsv(samples, csv), writeMilestones(run.tally(), milestones),
+        drawBalance(samples, title, png)})
+    if (!problem.empty()) {
+      err << "gearyard: " << problem << "\n";
+      return 1;
+    }
+  out << "gearyard: " << run.tally().carsSold() << " cars sold, balance " << run.tally().money()
+      << " after " << options.minutes << " minutes; wrote " << csv.string() << ", " << png.string()
+      << " and " << milestones.string() << "\n";
+  return 0;
+}
+
+}  // namespace gy

@@ -1,0 +1,45 @@
+#pragma once
+// The balance report: the autopilot plays a fresh game headless for a while, and three files say
+// how the game's economy went, in DIR:
+//   balance.csv     game_seconds,money,cars_built,cars_sold: one row per game second from 0
+//   balance.png     the balance and the cars sold over game time
+//   milestones.csv  milestone,game_seconds: when each milestone was first reached (empty when it
+//                   was not), in the order of Tally::Milestone
+// The same seed gives the same files.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <string>
+
+namespace gy {
+
+class Tally;
+
+struct BalanceOptions {
+  double minutes = 30.0;   // of game time
+  std::uint64_t seed = 1;  // the autopilot's
+  std::filesystem::path out = "balance";
+  bool progressInPlace = false;  // the output is a terminal
+};
+
+struct BalanceSample {
+  double gameSeconds;
+  int money;
+  int carsBuilt;
+  int carsSold;
+};
+
+// Exit code 0, or 1 when a file cannot be written (the reason on `err`). Throws when the scene
+// cannot be read.
+int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream& err);
+
+// The three files; each returns an empty string or what went wrong.
+std::string writeBalanceCsv(std::span<const BalanceSample> samples,
+                            const std::filesystem::path& file);
+std::string writeMilestones(const Tally& tally, const std::filesystem::path& file);
+std::string drawBalance(std::span<const BalanceSample> samples, const std::string& title,
+                        const std::filesystem::path& png);
+
+}  // namespace gy

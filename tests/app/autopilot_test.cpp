@@ -1,0 +1,114 @@
+#include "app/autopilot/autopilot.hpp"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/world.hpp"
+#include "game/state/keys.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/input/input.hpp"
+#include "platform/prefs/store.hpp"
+
+namespace gy {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr long kTenMinutes = 10 * 60 * 60;
+constexpr int kDefaultMoney = 250;
+constexpr int kPerCar = 1000;  // what one sold car pays into the balance at the default levels
+
+struct Game {
+  prefs::MemoryStore store{keyTable()};
+  std::unique_ptr<Scene> scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
+  int money() const { return store.readInt(keyId(Key::money)).value_or(kDefaultMoney); }
+};
+
+// How a run went: the saved balance, when the first car's money came in, where things stand.
+struct Playthrough {
+  int money = kDefaultMoney;
+  std::optional<long> firstSale;
+  std::optional<long> secondSale;
+  long frames = 0;
+  std::vector<float> poses;
+};
+
+// Plays until `frames` have run or, with `untilTwoSales`, until two cars have been paid in.
+Playthrough play(std::uint64_t seed, long frames, bool untilTwoSales) {
+  Game game;
+  Autopilot bot(seed);
+  Playthrough run;
+  for (; run.frames < frames; ++run.frames) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+    run.money = game.money();
+    if (!run.firstSale && run.money > kDefaultMoney) run.firstSale = run.frames;
+    if (!run.secondSale && run.money >= kDefaultMoney + 2 * kPerCar) run.secondSale = run.frames;
+    if (untilTwoSales && run.secondSale) break;
+  }
+  for (const char* name : {"player", "towtruck"}) {
+    const glm::vec3 p = game.scene->findByName(name)->position();
+    run.poses.insert(run.poses.end(), {p.x, p.z});
+  }
+  return run;
+}
+
+TEST(Autopilot, SellsAndCollectsTwoCarsWithinTenMinutes) {
+  const Playthrough run = play(1, kTenMinutes, true);
+  ASSERT_TRUE(run.secondSale) << "money after ten minutes: " << run.money;
+  EXPECT_GE(run.money, kDefaultMoney + 2 * kPerCar);
+  EXPECT_LT(*run.firstSale, *run.secondSale);
+}
+
+TEST(Autopilot, TheSameSeedPlaysTheSameGame) {
+  constexpr long kThreeMinutes = 3 * 60 * 60;
+  const Playthrough a = play(7, kThreeMinutes, false);
+  const Playthrough b = play(7, kThreeMinutes, false);
+  ASSERT_TRUE(a.firstSale);
+  EXPECT_EQ(a.firstSale, b.firstSale);
+  EXPECT_EQ(a.money, b.money);
+  EXPECT_EQ(a.poses, b.poses);
+}
+
+// Everything the bot does goes through the pointer: looking at the scene and queueing its events
+// leaves every node, every saved key and the scene's random numbers as they were.
+TEST(Autopilot, OnlyQueuesPointerEvents) {
+  Game game;
+  Autopilot bot(3);
+  auto snapshot = [&] {
+    std::vector<float> state;
+    game.scene->forEachNode([&](Node& node) {
+      const glm::vec3 p = node.localPosition();
+      const glm::quat q = node.localRotation();
+      state.insert(state.end(),
+                   {p.x, p.y, p.z, q.x, q.y, q.z, q.w, node.activeSelf() ? 1.0f : 0.0f});
+    });
+    for (prefs::KeyId k = 0; k < kKeyCount; ++k)
+      state.push_back(game.store.hasKey(k) ? static_cast<float>(k) : -1.0f);
+    state.push_back(static_cast<float>(game.money()));
+    Random next = game.scene->random();
+    state.push_back(static_cast<float>(next.next() % 1000003));
+    return state;
+  };
+  Input& input = game.scene->service<Input>();
+  std::size_t queued = 0;
+  for (int frame = 0; frame < 40 * 60; ++frame) {
+    const std::vector<float> before = snapshot();
+    const std::size_t waiting = input.queuedEvents();
+    bot.beforeFrame(*game.scene);
+    ASSERT_EQ(before, snapshot()) << "frame " << frame << ", " << bot.activity();
+    queued += input.queuedEvents() - waiting;
+    game.scene->runFrame(kFrame);
+  }
+  // In forty seconds it boarded the truck and drove: many drags, not a stray tap.
+  EXPECT_GT(queued, 100u);
+  EXPECT_NE(bot.activity(), "boarding the tow truck");
+}
+
+}  // namespace
+}  // namespace gy
