@@ -21,6 +21,7 @@
 //   3. shadows on the ground: the casters flattened along the sun, darkening each ground pixel
 //      once (counted in the stencil; see world_shaders.hpp);
 //   4. everything standing on the ground, lit, one instanced draw call per mesh;
+//      the guide arrows last of these, over whatever hides them;
 //   5. trails and particles, blended, depth-tested but not written.
 namespace gy::render {
 
@@ -239,7 +240,12 @@ void SceneRenderer::draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats
   // 4. Everything standing on it.
   r.useLit(viewProjection, camera->node().position(), scene.clock().time());
   r.drawGroups(
-      list, [](MeshKind k) { return !isGround(k); }, stats);
+      list, [](MeshKind k) { return !isGround(k) && k != MeshKind::Arrow; }, stats);
+  // The guide arrows over whatever stands between them and the camera: they show the way.
+  glDisable(GL_DEPTH_TEST);
+  r.drawGroups(
+      list, [](MeshKind k) { return k == MeshKind::Arrow; }, stats);
+  glEnable(GL_DEPTH_TEST);
   // 5. What is see-through.
   r.drawTransparent(list, viewProjection, camera->node(), stats);
 

@@ -154,6 +154,25 @@ TEST_F(WorldPicture, ABoxBehindTheCameraIsNotDrawn) {
     EXPECT_TRUE(isSky(p.at(at.x, at.y))) << at.x << ", " << at.y;
 }
 
+TEST_F(WorldPicture, TheGuideArrowShowsThroughWhatStandsInFrontOfIt) {
+  // A red wall between the camera and a green arrow lying flat, pointing away.
+  World w(R"({"nodes": [
+    {"name": "camera", "tag": "MainCamera", "localPosition": [0, 0, -5],
+     "components": [{"type": "Camera", "fieldOfView": 40}]},
+    {"name": "wall", "localPosition": [0, 0, 0], "localScale": [4, 4, 0.5],
+     "components": [{"type": "Renderer", "mesh": "box", "color": [1, 0, 0]}]},
+    {"name": "arrow", "localPosition": [0, 0, 3], "localRotation": [-90, 0, 0],
+     "localScale": [3, 3, 3],
+     "components": [{"type": "Renderer", "mesh": "arrow", "color": [0, 1, 0]}]}
+  ]})");
+  const test::Picture p = draw(*w.scene);
+  int green = 0;
+  for (int y = 16; y < 48; ++y)
+    for (int x = 16; x < 48; ++x)
+      if (const glm::u8vec4 c = p.at(x, y); c.g > 2 * c.r && c.g > 60) ++green;
+  EXPECT_GT(green, 20) << "the arrow is drawn over the wall";
+}
+
 TEST_F(WorldPicture, WithoutACameraOnlyTheSkyIsDrawn) {
   World w(R"({"nodes": [{"name": "box", "components": [{"type": "Renderer"}]}]})");
   render::FrameStats stats;
