@@ -1,5 +1,7 @@
 #include "game/carriers/factoryworker.hpp"
 
+#include "platform/core/node.hpp"
+
 namespace gy {
 
 void factoryworker::describe(TypeBuilder<factoryworker>& t) {
@@ -20,7 +22,20 @@ void factoryworker::describe(TypeBuilder<factoryworker>& t) {
       .field("tire", &factoryworker::tire)
       .field("engine", &factoryworker::engine)
       .field("chassisb", &factoryworker::chassisb)
-      .field("carbodyb", &factoryworker::carbodyb);
+      .field("carbodyb", &factoryworker::carbodyb)
+      .field("whichtoactive", &factoryworker::whichtoactive)
+      .field("heavyworker", &factoryworker::heavyworker)
+      .op("checker", &factoryworker::checker);
+}
+
+void factoryworker::checker() {
+  levelLoader.load(Key::employees, prefs());
+  int hired = levelLoader.employees;
+  if (heavyworker) {
+    levelLoader.Loadhemployees(prefs());
+    hired = levelLoader.hemployees;
+  }
+  node().setActive(hired >= whichtoactive);
 }
 
 }  // namespace gy

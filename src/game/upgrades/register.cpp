@@ -1,11 +1,15 @@
 #include "game/upgrades/register.hpp"
 
 #include "game/upgrades/extention.hpp"
+#include "game/upgrades/mangerup.hpp"
+#include "game/upgrades/materialsup.hpp"
 
 namespace gy {
 
 void registerUpgradeTypes(TypeRegistry& types) {
   types.add<extention>();
+  types.add<MangerUp>();
+  types.add<MaterialsUp>();
 }
 
 }  // namespace gy
