@@ -59,7 +59,11 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameFrame)->Args({720, 1280})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameFrame)
+    ->Args({720, 1280})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Collecting the frame's draws from the scene, the CPU's part of the frame.
 void BM_CollectDraws(benchmark::State& state) {

@@ -9,8 +9,8 @@
 namespace gy::render {
 
 struct Viewport {
-  glm::ivec2 origin{0};  // drawable pixels from the bottom-left of the window
-  glm::ivec2 size{1};    // the game's Screen size, in drawable pixels
+  glm::ivec2 origin{0};         // drawable pixels from the bottom-left of the window
+  glm::ivec2 size{1};           // the game's Screen size, in drawable pixels
   float pixelsPerPoint = 1.0f;  // drawable pixels per window point (2 on many high-DPI screens)
 
   // A window point (from the top-left, y down, as mouse and touch events give them) as a game

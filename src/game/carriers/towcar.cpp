@@ -68,16 +68,6 @@ constexpr float kStepAside = 2.0f;   // the driver gets out this far to the truc
 constexpr float kArrowAbove = 3.2f;  // the guide arrow rides this high over the character
 constexpr int kArrowAtStacker = 8;   // arrow step taken when the driver gets out
 
-void show(NodeRef n, bool on) {
-  if (Node* node = n.get()) node->setActive(on);
-}
-
-// The node of the body a collider belongs to (its own node for a collider without a body).
-Node& bodyNode(Collider& c) {
-  RigidBody* body = c.attachedRigidBody();
-  return body ? body->node() : c.node();
-}
-
 // The stock fields of the roller under a zone node (the zone is the roller's node or below it).
 struct RollerStock {
   Node* roller = nullptr;
@@ -145,7 +135,7 @@ void towcar::SaveArrowtut() {
 
 void towcar::start() {
   LoadTut();
-  if (levelLoader.tut == 0) show(handtut, true);
+  if (levelLoader.tut == 0) setActive(handtut, true);
   if (arrow) {
     LoadArrowtut();
     arrowshow = levelLoader.arrowtut <= 0;
@@ -193,7 +183,7 @@ void towcar::turnArrow() {
 // [SECTION] Boarding
 
 void towcar::onContactBegin(Collider& other) {
-  Node& body = bodyNode(other);
+  Node& body = other.bodyNode();
   if (!body.compareTag("Player")) return;
   const player* hub = body.getComponent<player>();
   if (!hub) {
@@ -208,7 +198,7 @@ void towcar::onContactBegin(Collider& other) {
 }
 
 void towcar::onContactEnd(Collider& other) {
-  if (!bodyNode(other).compareTag("Player")) return;
+  if (!other.bodyNode().compareTag("Player")) return;
   stopBoarding();
 }
 
@@ -238,11 +228,11 @@ void towcar::board() {
   if (levelLoader.tut == 0) {
     levelLoader.tut = 1;
     SaveTut();
-    show(handtut, false);
+    setActive(handtut, false);
     if (const TUT* t = hints()) {
       if (const Text* first = t->ftut.get()) first->node().setActive(false);
-      show(t->arrowshow, true);
-      show(t->arrowtext, true);
+      setActive(t->arrowshow, true);
+      setActive(t->arrowtext, true);
     }
   }
 
@@ -273,8 +263,8 @@ void towcar::board() {
     r->target1 = node().handle();
     r->drive = true;
   }
-  show(driver, true);
-  if (arrowshow) show(arrow, true);
+  setActive(driver, true);
+  if (arrowshow) setActive(arrow, true);
 }
 
 // [SECTION] Zones: rollers and the stacker
@@ -296,7 +286,7 @@ void towcar::parkAtStacker() {
   // Only the truck the player is driving lets its driver out; an empty or parked truck pushed
   // into the zone has nobody to let out.
   if (!drivingHub()) return;
-  show(parktext, false);
+  setActive(parktext, false);
   getout();
   if (arrowshow && arrownum == kArrowAtStacker) arrownum = kArrowAtStacker + 1;
 }
@@ -313,7 +303,7 @@ void towcar::getout() {
   if (auto* capsule = who->getComponentInChildren<CapsuleCollider>(true)) capsule->setEnabled(true);
   if (auto* body = who->getComponent<RigidBody>()) body->isKinematic = false;
   if (cameramovement* r = rig()) r->drive = false;  // target1 stays on the truck
-  show(driver, false);
+  setActive(driver, false);
 
   if (arrowshow) {
     if (hub) hub->towcar = this;
@@ -333,8 +323,8 @@ void towcar::enterRoller(Node& zone, std::size_t k) {
     levelLoader.tut = 2;
     SaveTut();
     if (const TUT* t = hints()) {
-      show(t->arrowshow, false);
-      show(t->arrowtext, false);
+      setActive(t->arrowshow, false);
+      setActive(t->arrowtext, false);
     }
   }
 
@@ -415,12 +405,12 @@ Routine towcar::unload(std::size_t k) {
 // [SECTION] Parking hint and guide arrow
 
 void towcar::onparkt() {
-  show(parktext, true);
+  setActive(parktext, true);
   invoke(&towcar::offparkt, kParkHint);
 }
 
 void towcar::offparkt() {
-  show(parktext, false);
+  setActive(parktext, false);
 }
 
 void towcar::arrowoff() {

@@ -43,12 +43,6 @@ void cameramovement::describe(TypeBuilder<cameramovement>& t) {
       .op("gopaintoff", &cameramovement::gopaintoff);
 }
 
-namespace {
-void show(NodeRef node, bool on) {
-  if (Node* n = node.get()) n->setActive(on);
-}
-}  // namespace
-
 void cameramovement::start() {
   if (Node* t = target.get()) offset = node().position() - t->position();
 }
@@ -83,14 +77,14 @@ void cameramovement::beginShowcase(bool& flag, NodeRef text, void (cameramovemen
                                    float seconds) {
   inmotion = true;
   flag = true;
-  show(text, true);
+  setActive(text, true);
   invoke(end, seconds);
 }
 
 void cameramovement::endShowcase(bool& flag, NodeRef text) {
   inmotion = false;
   flag = false;
-  show(text, false);
+  setActive(text, false);
 }
 
 void cameramovement::selltut() {
@@ -99,7 +93,7 @@ void cameramovement::selltut() {
 
 void cameramovement::selltut1() {
   // The second sell showcase leaves inmotion as it is: the follow keeps pulling meanwhile.
-  show(selltext, true);
+  setActive(selltext, true);
   sellmo = false;
   sellmo1 = true;
   invoke(&cameramovement::selltutoff, 4.0f);

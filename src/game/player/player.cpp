@@ -74,10 +74,6 @@ constexpr float kBillGap = 0.4f;         // seconds between two bills leaving
 constexpr float kPaintRecharge = 0.01f;  // fill per second: a full recharge takes 100 s
 constexpr int kCounterStep = 50;         // the counter rolls by this much a frame
 
-void showNode(NodeRef n, bool on) {
-  if (Node* node = n.get()) node->setActive(on);
-}
-
 void setPicture(Node* n, const std::string& picture) {
   if (!n) return;
   if (Image* image = n->getComponent<Image>()) image->picture = picture;
@@ -178,9 +174,9 @@ void player::onTriggerEnter(Collider& other) {
         if (cameramovement* r = rig()) r->materials();
         ++tut;
         levelLoader.save(Key::tut, prefs());
-        showNode(materialstep, true);
+        setActive(materialstep, true);
         for (NodeRef n : extentions)
-          showNode(n, true);
+          setActive(n, true);
       }
     }
   }
@@ -194,7 +190,7 @@ void player::onTriggerEnter(Collider& other) {
                 {"heavymaterial", heavymaterialpanel}};
   for (const auto& p : panels)
     if (tag == p.tag) {
-      showNode(p.panel, true);
+      setActive(p.panel, true);
       if (cameramovement* r = rig()) r->inmotion = true;  // the joystick stops
     }
 }
@@ -226,9 +222,9 @@ void player::onTriggerStay(Collider& other) {
 
 void player::onTriggerExit(Collider& other) {
   const std::string& tag = other.node().tag();
-  if (tag == "manage") showNode(managepanel, false);
-  if (tag == "materials") showNode(materialpanel, false);
-  if (tag == "painting") showNode(paintpanel, false);
+  if (tag == "manage") setActive(managepanel, false);
+  if (tag == "materials") setActive(materialpanel, false);
+  if (tag == "painting") setActive(paintpanel, false);
 }
 
 void player::showWarning(const std::string& picture, const char* text) {
@@ -255,11 +251,11 @@ void player::sellcars() {
   showWarning(carb, "SELL CARS!");
 }
 void player::offwarning() {
-  showNode(warning, false);
+  setActive(warning, false);
 }
 
 void player::closePanel(NodeRef panel) {
-  showNode(panel, false);
+  setActive(panel, false);
   if (cameramovement* r = rig()) r->inmotion = false;
 }
 
@@ -284,7 +280,7 @@ void player::sprayon() {
   if (!timer || timer->fillAmount() < 1.0f) return;
   timer->setFillAmount(0.0f);
   setPicture(paintbut ? &paintbut->node() : nullptr, paintdeactive);
-  showNode(paintpanel, false);
+  setActive(paintpanel, false);
   if (spraymanager) spraymanager->startroll();
 }
 

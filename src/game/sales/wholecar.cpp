@@ -57,16 +57,6 @@ constexpr int kTutParked = 2;        // the tutorial step the first parked car c
 constexpr int kLastExit = 2;         // the sell point's child that ends the drive-off
 constexpr std::size_t kFrontLeft = 0, kFrontRight = 3;  // wheels of a wheel set
 
-void show(NodeRef n, bool on) {
-  if (Node* node = n.get()) node->setActive(on);
-}
-
-// The node of the body a collider belongs to (its own node for a collider without a body).
-Node& bodyNode(Collider& c) {
-  RigidBody* body = c.attachedRigidBody();
-  return body ? body->node() : c.node();
-}
-
 }  // namespace
 
 // [SECTION] Saved state
@@ -121,7 +111,7 @@ void wholecar::showWheels() {
   const int last = static_cast<int>(whichwheel.size()) - 1;
   const auto level = static_cast<std::size_t>(std::clamp(levelLoader.tires, 0, last));
   for (std::size_t k = 0; k < whichwheel.size(); ++k)
-    show(whichwheel[k], k == level);
+    setActive(whichwheel[k], k == level);
   Node* set = whichwheel[level].get();
   if (!set) {
     warn("has no wheel set " + std::to_string(level));
@@ -209,7 +199,7 @@ void wholecar::park() {
     SaveTut();
     const Node* last = r ? r->target1.get() : nullptr;
     if (const gy::towcar* truck = last ? last->getComponent<gy::towcar>() : nullptr)
-      if (truck->arrowshow) show(truck->arrow, true);
+      if (truck->arrowshow) setActive(truck->arrow, true);
   }
 
   // 4. The line runs again.
@@ -223,7 +213,7 @@ void wholecar::park() {
 // [SECTION] The player and the trucks
 
 void wholecar::onContactBegin(Collider& other) {
-  Node& body = bodyNode(other);
+  Node& body = other.bodyNode();
   if (body.compareTag("Player")) {
     gy::player* hub = body.getComponent<gy::player>();
     // Only a parked car that nobody has taken, and a character with free hands not at a wheel.
@@ -330,7 +320,7 @@ void wholecar::handOver(gy::parkingspot& point) {
   // 4. The guide arrow's run is over.
   onesell = true;
   if (gy::towcar* truck = towcar.get()) {
-    show(truck->arrow, false);
+    setActive(truck->arrow, false);
     truck->arrowoff();
   }
 

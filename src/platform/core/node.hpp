@@ -204,4 +204,9 @@ class Node {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Shows or hides the referenced node; a reference whose node is gone does nothing.
+inline void setActive(NodeRef node, bool on) {
+  if (Node* n = node.get()) n->setActive(on);
+}
+
 }  // namespace gy

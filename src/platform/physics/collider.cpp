@@ -48,6 +48,11 @@ RigidBody* Collider::attachedRigidBody() const {
   return nullptr;
 }
 
+Node& Collider::bodyNode() const {
+  RigidBody* body = attachedRigidBody();
+  return body ? body->node() : node();
+}
+
 // [SECTION] Outlines seen from above
 
 namespace {

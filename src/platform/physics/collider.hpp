@@ -49,6 +49,9 @@ class Collider : public Component {
 
   // The body this collider belongs to, or nullptr for a static collider.
   RigidBody* attachedRigidBody() const;
+  // The node of that body (who touched a zone or bumped into something), or the collider's own
+  // node when it has no body.
+  Node& bodyNode() const;
   // Appends the outline seen from above for the node's current world pose.
   virtual void footprint(Footprint& out) const = 0;
   // Every field that footprint() reads besides the node's pose; a field left out here would
