@@ -11,7 +11,10 @@
 
 namespace gy::render {
 
-Shape shapeOf(std::string_view picture) {
+namespace {
+
+// The pictures by name. A part's icon also answers to its name and a level (see spriteOf).
+Shape namedShape(std::string_view picture) {
   static constexpr std::pair<std::string_view, Shape> kPictures[] = {
       {"", Shape::Plain},
       {"panel", Shape::Panel},
@@ -27,10 +30,48 @@ Shape shapeOf(std::string_view picture) {
       {"money-panel", Shape::MoneyPill},
       {"paint-wait", Shape::PaintWait},
       {"paint-ready", Shape::PaintReady},
+      {"icon-chassis", Shape::IconChassis},
+      {"icon-tire", Shape::IconTire},
+      {"icon-engine", Shape::IconEngine},
+      {"icon-carbody", Shape::IconCarBody},
+      {"icon-formula", Shape::IconFormula},
+      {"icon-heavy", Shape::IconHeavy},
   };
   for (const auto& [name, shape] : kPictures)
     if (name == picture) return shape;
   return Shape::Rounded;
+}
+
+bool isIcon(Shape shape) {
+  return shape >= Shape::IconChassis && shape <= Shape::IconHeavy;
+}
+
+}  // namespace
+
+Sprite spriteOf(std::string_view picture) {
+  const std::size_t n = picture.size();
+  if (n >= 2 && picture[n - 2] == '-' && picture[n - 1] >= '0' &&
+      picture[n - 1] < '0' + kPartLevels)
+    if (const Shape shape = namedShape(picture.substr(0, n - 2)); isIcon(shape))
+      return {shape, picture[n - 1] - '0'};
+  return {namedShape(picture), 0};
+}
+
+Shape shapeOf(std::string_view picture) {
+  return spriteOf(picture).shape;
+}
+
+glm::vec3 levelTint(int level) {
+  static constexpr glm::vec3 kTints[kPartLevels] = {
+      {0.6f, 0.6f, 0.62f},    // steel
+      {0.72f, 0.45f, 0.2f},   // bronze
+      {0.8f, 0.82f, 0.85f},   // silver
+      {0.95f, 0.78f, 0.2f},   // gold
+      {0.85f, 0.15f, 0.15f},  // red
+      {0.15f, 0.35f, 0.85f},  // blue
+      {0.12f, 0.12f, 0.14f},  // black
+  };
+  return level >= 0 && level < kPartLevels ? kTints[level] : kTints[0];
 }
 
 Fill fillOf(std::string_view method) {
@@ -66,8 +107,9 @@ void addImage(const Image& image, const ElementFrame& frame, std::vector<Overlay
   if (image.alpha <= 0.0f || image.fillAmount() <= 0.0f || half.x <= 0.0f || half.y <= 0.0f) return;
   OverlayQuad q = quadIn(frame, -half, half);
   q.colour = colourOf(image);
-  q.shape = {float(shapeOf(image.picture)), float(fillOf(image.fillMethod)), image.fillAmount(),
-             0.0f};
+  const Sprite sprite = spriteOf(image.picture);
+  q.shape = {float(sprite.shape), float(fillOf(image.fillMethod)), image.fillAmount(),
+             float(sprite.level)};
   out.push_back(q);
 }
 

@@ -42,9 +42,29 @@ enum class Shape : std::uint8_t {
   MoneyPill,
   PaintWait,   // the spray button recharging
   PaintReady,  // and ready
-  Glyph,       // a glyph of the font's atlas
+  // The parts' icons in the materials panel, tinted for a level.
+  IconChassis,  // a ladder frame seen from above
+  IconTire,     // a tire on its hub
+  IconEngine,   // an engine block under its valve cover, with a pulley
+  IconCarBody,  // a car body from the side
+  IconFormula,  // a single-seat race car from the side
+  IconHeavy,    // a truck cab from the side
+  Glyph,        // a glyph of the font's atlas
 };
-Shape shapeOf(std::string_view picture);
+
+// What a picture's name says: its shape, and for a part's icon the level it shows. An icon's name
+// may end in its level, one digit: "icon-tire-3"; without one ("icon-tire") it shows level 0.
+struct Sprite {
+  Shape shape = Shape::Plain;
+  int level = 0;
+};
+Sprite spriteOf(std::string_view picture);
+Shape shapeOf(std::string_view picture);  // spriteOf(picture).shape
+
+// The colour of the parts of each level, as the factory's part models are painted: steel,
+// bronze, silver, gold, red, blue and black.
+inline constexpr int kPartLevels = 7;
+glm::vec3 levelTint(int level);  // levels outside 0..6 are steel
 
 enum class Fill : std::uint8_t { Horizontal, Vertical, Radial };
 Fill fillOf(std::string_view method);  // unknown methods fill horizontally
@@ -57,7 +77,7 @@ struct OverlayQuad {
   glm::vec2 size{0.0f};   // in element units: shapes keep their proportions in these
   glm::vec4 colour{1.0f};
   glm::vec4 uv{0.0f};     // glyphs: the atlas rectangle (min, max)
-  glm::vec4 shape{0.0f};  // Shape, Fill, fill amount, glyph outline (in atlas values)
+  glm::vec4 shape{0.0f};  // Shape, Fill, fill amount, glyph outline (atlas values) or icon level
 
   Shape kind() const { return Shape(int(shape.x)); }
 };

@@ -72,6 +72,24 @@ float triangle(vec2 p, vec2 q) {
   return -sqrt(d.x) * sign(d.y);
 }
 
+// A quadrilateral through a, b, c and d, in either winding.
+float quad(vec2 p, vec2 a, vec2 b, vec2 c, vec2 d) {
+  vec2 v[4] = vec2[4](a, b, c, d);
+  float nearest = dot(p - a, p - a);
+  bool inside = false;
+  int j = 3;
+  for (int i = 0; i < 4; ++i) {
+    vec2 e = v[j] - v[i], w = p - v[i];
+    vec2 off = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
+    nearest = min(nearest, dot(off, off));
+    // Crossings of a ray to +x tell inside from outside.
+    if ((v[i].y <= p.y) != (v[j].y <= p.y) && p.x < v[i].x + (p.y - v[i].y) * e.x / e.y)
+      inside = !inside;
+    j = i;
+  }
+  return (inside ? -1.0 : 1.0) * sqrt(nearest);
+}
+
 // How much of this pixel a shape covers.
 float cover(float d) { return clamp(0.5 - d / pixel, 0.0, 1.0); }
 // Paints `colour` over `base` where the shape of distance `d` is.
@@ -85,6 +103,148 @@ vec4 paint(vec4 base, vec4 colour, float d) {
 const vec4 CLEAR = vec4(0.0);
 const vec4 WHITE = vec4(1.0);
 const vec4 RIM = vec4(0.05, 0.06, 0.09, 0.6);
+
+// [SECTION] The parts' icons
+// Each is drawn in units of its half size (-1..1) as three distances: its silhouette, its lit
+// edges and its darker details; partIcon paints them in the level's tint.
+
+vec3 chassisIcon(vec2 q) {  // a ladder frame from above, front to the right, on four stubs
+  vec2 m = abs(q);
+  float rails = box(vec2(q.x, m.y - 0.24), vec2(0.9, 0.075), 0.03);
+  float rungs = box(vec2(m.x - 0.84, q.y), vec2(0.055, 0.24), 0.02);
+  rungs = min(rungs, box(vec2(m.x - 0.28, q.y), vec2(0.055, 0.24), 0.02));
+  float axles = box(vec2(m.x - 0.56, q.y), vec2(0.04, 0.5), 0.0);
+  float stubs = box(vec2(m.x - 0.56, m.y - 0.58), vec2(0.22, 0.13), 0.06);
+  float body = min(min(rails, rungs), min(axles, stubs));
+  float shine = min(box(vec2(q.x, m.y - 0.26), vec2(0.84, 0.02), 0.02),
+                    box(vec2(m.x - 0.56, m.y - 0.64), vec2(0.16, 0.02), 0.02));
+  float tread = box(vec2(mod(m.x - 0.56 + 0.05, 0.1) - 0.05, m.y - 0.58), vec2(0.014, 0.1), 0.0);
+  float detail = min(max(tread, stubs + 0.03), box(vec2(m.x - 0.56, q.y), vec2(0.04, 0.14), 0.0));
+  return vec3(body, shine, detail);
+}
+
+vec3 tireIcon(vec2 q) {  // a tire on its hub, with notches in its tread
+  float rho = length(q);
+  // The notches repeat round the tread: each pixel looks at the nearest one.
+  const float sector = 6.28318531 / 12.0;
+  float a = mod(atan(q.y, q.x) + 0.5 * sector, sector) - 0.5 * sector;
+  float notch = box(rho * vec2(cos(a), sin(a)) - vec2(0.93, 0.0), vec2(0.1, 0.06), 0.015);
+  float body = max(circle(q, 0.93), -notch);
+  // The sidewall's lit arc, up and to the left.
+  float lit = max(abs(rho - 0.72) - 0.035, 0.55 * rho - dot(q, vec2(-0.7071, 0.7071)));
+  float shine = min(circle(q, 0.42), lit);
+  float lugs = 1e3;
+  for (int i = 0; i < 5; ++i) {
+    float t = 6.28318531 * float(i) / 5.0 + 1.5708;
+    lugs = min(lugs, circle(q - 0.26 * vec2(cos(t), sin(t)), 0.055));
+  }
+  float detail = min(min(abs(rho - 0.47) - 0.035, lugs), circle(q, 0.11));
+  return vec3(body, shine, detail);
+}
+
+vec3 engineIcon(vec2 q) {  // an engine block under its valve cover, a pulley in front
+  float block = box(q - vec2(-0.14, -0.12), vec2(0.56, 0.3), 0.05);
+  float cover = box(q - vec2(-0.14, 0.27), vec2(0.62, 0.1), 0.06);
+  float plugs = box(vec2(mod(q.x + 0.14 + 0.18, 0.36) - 0.18, q.y - 0.44), vec2(0.06, 0.1), 0.03);
+  plugs = max(plugs, abs(q.x + 0.14) - 0.5);
+  float sump = quad(q, vec2(-0.6, -0.4), vec2(0.3, -0.4), vec2(0.18, -0.64), vec2(-0.48, -0.64));
+  vec2 pulleyAt = q - vec2(0.6, -0.24);
+  float pulley = circle(pulleyAt, 0.28);
+  float body = min(min(block, cover), min(min(plugs, sump), pulley));
+  float shine = min(box(q - vec2(-0.14, 0.33), vec2(0.54, 0.025), 0.02), circle(pulleyAt, 0.07));
+  float fins = box(vec2(q.x + 0.2, mod(q.y + 0.32, 0.13) - 0.065), vec2(0.4, 0.018), 0.0);
+  fins = max(fins, abs(q.y + 0.12) - 0.22);
+  float detail = min(max(fins, -(pulley - 0.06)), abs(circle(pulleyAt, 0.18)) - 0.035);
+  detail = min(detail, box(q - vec2(-0.14, 0.17), vec2(0.56, 0.025), 0.0));
+  return vec3(body, shine, detail);
+}
+
+vec3 carBodyIcon(vec2 q) {  // a car body from the side, front to the right
+  q.y += 0.04;
+  float lower = box(q - vec2(0.0, -0.14), vec2(0.92, 0.24), 0.14);
+  float cabin = quad(q, vec2(-0.56, 0.0), vec2(0.4, 0.0), vec2(0.14, 0.46), vec2(-0.38, 0.46));
+  float body = min(lower, cabin - 0.04);
+  float front = quad(q, vec2(0.0, 0.1), vec2(0.28, 0.1), vec2(0.1, 0.38), vec2(0.0, 0.38));
+  float back = quad(q, vec2(-0.44, 0.1), vec2(-0.1, 0.1), vec2(-0.1, 0.38), vec2(-0.32, 0.38));
+  float windows = min(front, back);
+  vec2 arch = vec2(abs(q.x) - 0.54, q.y + 0.4);
+  body = max(body, -min(windows - 0.02, circle(arch, 0.27)));
+  float shine = min(box(q - vec2(0.0, -0.02), vec2(0.8, 0.025), 0.02),
+                    box(q - vec2(0.86, -0.12), vec2(0.05, 0.05), 0.02));
+  float detail = min(segment(q, vec2(-0.05, 0.06), vec2(-0.05, -0.32), 0.02),
+                     box(q - vec2(-0.14, -0.1), vec2(0.05, 0.015), 0.01));
+  detail = min(detail, max(abs(circle(arch, 0.27)) - 0.03, -q.y - 0.4));
+  return vec3(body, shine, detail);
+}
+
+vec3 formulaIcon(vec2 q) {  // a low single-seat race car from the side, front to the right
+  q.y += 0.06;
+  float tail = box(q - vec2(-0.32, -0.15), vec2(0.46, 0.15), 0.05);
+  float nose = quad(q, vec2(0.05, -0.3), vec2(0.94, -0.3), vec2(0.94, -0.2), vec2(0.05, 0.0));
+  float airbox = quad(q, vec2(-0.72, -0.02), vec2(0.0, -0.02), vec2(-0.14, 0.2), vec2(-0.4, 0.26));
+  float helmet = circle(q - vec2(0.08, 0.06), 0.11);
+  float rearWing = min(box(q - vec2(-0.82, 0.02), vec2(0.1, 0.26), 0.03),
+                       box(q - vec2(-0.78, 0.26), vec2(0.18, 0.06), 0.03));
+  float frontWing = min(box(q - vec2(0.8, -0.42), vec2(0.18, 0.04), 0.02),
+                        box(q - vec2(0.95, -0.37), vec2(0.035, 0.09), 0.02));
+  vec2 rear = q - vec2(-0.46, -0.3), front = q - vec2(0.54, -0.33);
+  float wheels = min(circle(rear, 0.3), circle(front, 0.25));
+  float body = min(min(tail, nose), min(airbox, helmet));
+  body = min(body, min(min(rearWing, frontWing), wheels));
+  float shine = min(segment(q, vec2(0.24, -0.08), vec2(0.86, -0.22), 0.022),
+                    min(circle(rear, 0.09), circle(front, 0.08)));
+  shine = min(shine, min(box(q - vec2(-0.78, 0.29), vec2(0.15, 0.018), 0.01),
+                         segment(q, vec2(-0.6, 0.04), vec2(-0.38, 0.2), 0.022)));
+  shine = min(shine, box(q - vec2(0.11, 0.07), vec2(0.06, 0.025), 0.02));  // the visor
+  float detail = max(wheels, -min(circle(rear, 0.13), circle(front, 0.12)));
+  detail = min(detail, max(box(q - vec2(-0.82, 0.02), vec2(0.05, 0.2), 0.02), -rearWing - 0.05));
+  return vec3(body, shine, detail);
+}
+
+vec3 heavyIcon(vec2 q) {  // a truck cab from the side, front to the right
+  // The cab, tall and boxy, its top front corner slanted back.
+  float cab = box(q - vec2(0.18, 0.16), vec2(0.54, 0.66), 0.08);
+  cab = max(cab, dot(q - vec2(0.72, 0.52), normalize(vec2(1.0, 0.7))));
+  float bumper = box(q - vec2(0.2, -0.5), vec2(0.58, 0.1), 0.04);
+  float frame = box(q - vec2(-0.62, -0.46), vec2(0.32, 0.07), 0.02);
+  float stack = box(q - vec2(-0.56, 0.14), vec2(0.05, 0.52), 0.05);
+  float body = min(min(cab, bumper), min(frame, stack));
+  float window = box(q - vec2(0.42, 0.44), vec2(0.24, 0.24), 0.05);
+  window = max(window, dot(q - vec2(0.62, 0.5), normalize(vec2(1.0, 0.7))));
+  vec2 arch = vec2(q.x - 0.36, q.y + 0.62);
+  body = max(body, -min(window, circle(arch, 0.28)));
+  float shine = min(box(q - vec2(0.66, -0.02), vec2(0.025, 0.26), 0.02),
+                    box(q - vec2(0.06, 0.76), vec2(0.48, 0.025), 0.02));
+  shine = min(shine, box(q - vec2(0.7, -0.38), vec2(0.04, 0.06), 0.02));  // the headlight
+  float detail = min(segment(q, vec2(0.08, 0.66), vec2(0.08, -0.36), 0.02),
+                     box(q - vec2(-0.04, 0.1), vec2(0.06, 0.015), 0.01));
+  detail = min(detail, box(q - vec2(0.2, -0.5), vec2(0.54, 0.02), 0.0));
+  detail = min(detail, box(q - vec2(-0.22, -0.3), vec2(0.1, 0.03), 0.01));  // the step
+  return vec3(body, shine, detail);
+}
+
+// The icon of a part in the tint of the quad's level: a rim, the silhouette shaded from a lit top,
+// lit edges and darker details. A part too dark for dark details and a dark rim (black) gets light
+// ones instead, so it reads on a dark row as on a light one.
+vec4 partIcon(int shape, vec2 q, float r) {
+  vec3 d = shape == ICON_CHASSIS  ? chassisIcon(q)
+         : shape == ICON_TIRE     ? tireIcon(q)
+         : shape == ICON_ENGINE   ? engineIcon(q)
+         : shape == ICON_CAR_BODY ? carBodyIcon(q)
+         : shape == ICON_FORMULA  ? formulaIcon(q)
+                                  : heavyIcon(q);
+  d *= r;
+  vec3 tint = LEVEL_TINTS[clamp(int(vShape.w + 0.5), 0, LEVELS - 1)];
+  vec3 face = tint * mix(0.8, 1.12, clamp(q.y * 0.5 + 0.5, 0.0, 1.0));
+  float dark = 1.0 - smoothstep(0.15, 0.3, max(tint.r, max(tint.g, tint.b)));
+  vec4 rim = mix(RIM, vec4(0.62, 0.66, 0.74, 0.9), dark);
+  vec4 c = paint(CLEAR, rim, d.x - max(0.07 * r, 1.5 * pixel));
+  c = paint(c, vec4(min(face, 1.0), 1.0), d.x);
+  c = paint(c, vec4(mix(tint, vec3(1.0), 0.5), 1.0), max(d.y, d.x));
+  return paint(c, vec4(mix(tint * 0.55, vec3(0.34), dark), 1.0), max(d.z, d.x));
+}
+
+// [SECTION] The pictures
 
 vec4 picture(int shape, vec2 p, vec2 h) {
   float r = min(h.x, h.y);
@@ -151,6 +311,7 @@ vec4 picture(int shape, vec2 p, vec2 h) {
                      triangle(vec2(p.x, -p.y) + vec2(0.0, 0.5 * r), vec2(0.26 * r, 0.47 * r)));
     return paint(c, WHITE, drop);
   }
+  if (shape >= ICON_CHASSIS && shape <= ICON_HEAVY) return partIcon(shape, p / r, r);
   // ROUNDED, and any picture this renderer does not know.
   return paint(CLEAR, WHITE, box(p, h, 0.2 * r));
 }
@@ -205,14 +366,27 @@ inline std::string overlayFragmentShader() {
       {"MONEY_PILL", int(Shape::MoneyPill)},
       {"PAINT_WAIT", int(Shape::PaintWait)},
       {"PAINT_READY", int(Shape::PaintReady)},
+      {"ICON_CHASSIS", int(Shape::IconChassis)},
+      {"ICON_TIRE", int(Shape::IconTire)},
+      {"ICON_ENGINE", int(Shape::IconEngine)},
+      {"ICON_CAR_BODY", int(Shape::IconCarBody)},
+      {"ICON_FORMULA", int(Shape::IconFormula)},
+      {"ICON_HEAVY", int(Shape::IconHeavy)},
       {"GLYPH", int(Shape::Glyph)},
       {"VERTICAL", int(Fill::Vertical)},
       {"RADIAL", int(Fill::Radial)},
+      {"LEVELS", kPartLevels},
   };
   std::string out;
   for (const auto& [name, value] : constants)
     out += "const int " + std::string(name) + " = " + std::to_string(value) + ";\n";
-  return out + kOverlayFragmentBody;
+  out += "const vec3 LEVEL_TINTS[LEVELS] = vec3[LEVELS](";
+  for (int level = 0; level < kPartLevels; ++level) {
+    const glm::vec3 t = levelTint(level);
+    out += (level ? ", vec3(" : "vec3(") + std::to_string(t.r) + ", " + std::to_string(t.g) + ", " +
+           std::to_string(t.b) + ")";
+  }
+  return out + ");\n" + kOverlayFragmentBody;
 }
 
 }  // namespace gy::render

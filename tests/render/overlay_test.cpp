@@ -87,6 +87,43 @@ TEST(Font, AMissingOrForeignFileFailsNamingIt) {
 
 // [SECTION] The quad lists (no GL)
 
+TEST(Sprite, APartsIconNamesItsLevelInOneLastDigitFromZeroToSix) {
+  const glm::vec3 steel{0.6f, 0.6f, 0.62f}, bronze{0.72f, 0.45f, 0.2f}, silver{0.8f, 0.82f, 0.85f},
+      gold{0.95f, 0.78f, 0.2f}, red{0.85f, 0.15f, 0.15f}, blue{0.15f, 0.35f, 0.85f},
+      black{0.12f, 0.12f, 0.14f};
+  const struct {
+    const char* name;
+    Shape shape;
+    int level;
+    glm::vec3 tint;
+  } cases[] = {
+      {"icon-chassis-0", Shape::IconChassis, 0, steel},
+      {"icon-tire-1", Shape::IconTire, 1, bronze},
+      {"icon-engine-2", Shape::IconEngine, 2, silver},
+      {"icon-carbody-3", Shape::IconCarBody, 3, gold},
+      {"icon-formula-4", Shape::IconFormula, 4, red},
+      {"icon-heavy-5", Shape::IconHeavy, 5, blue},
+      {"icon-chassis-6", Shape::IconChassis, 6, black},
+      {"icon-heavy", Shape::IconHeavy, 0, steel},  // the bare name: level 0's look
+      {"panel", Shape::Panel, 0, steel},
+      // Not icons: drawn as any unknown name is.
+      {"icon-tire-7", Shape::Rounded, 0, steel},
+      {"icon-tire-9", Shape::Rounded, 0, steel},
+      {"icon-tire-12", Shape::Rounded, 0, steel},
+      {"icon-tire-x", Shape::Rounded, 0, steel},
+      {"icon-tire-", Shape::Rounded, 0, steel},
+      {"icon-wheel-3", Shape::Rounded, 0, steel},
+      {"panel-3", Shape::Rounded, 0, steel},
+  };
+  for (const auto& c : cases) {
+    const Sprite sprite = spriteOf(c.name);
+    EXPECT_EQ(sprite.shape, c.shape) << c.name;
+    EXPECT_EQ(shapeOf(c.name), c.shape) << c.name;
+    EXPECT_EQ(sprite.level, c.level) << c.name;
+    EXPECT_EQ(levelTint(sprite.level), c.tint) << c.name;
+  }
+}
+
 struct UiScene : testing::Test {
   Scene scene;
   Screen& screen = scene.addService<Screen>(glm::vec2(540, 960));  // the overlay's scale: 0.5
@@ -266,6 +303,64 @@ TEST_F(DrawnUi, FillsCoverTheirShareFromTheirStart) {
   const Ink ink = inkIn(p, glm::ivec2(r.min) - 2, glm::ivec2(r.max) + 2);
   EXPECT_EQ(ink.min.x, int(r.min.x));
   EXPECT_NEAR(float(ink.max.x + 1), (r.min.x + r.max.x) * 0.5f, 1.0f);
+}
+
+TEST_F(DrawnUi, APartsIconIsASilhouetteInItsLevelsTintTimesTheImagesColour) {
+  // At the materials panel's size and scale: every part at level 3, the heavy body also bare, a
+  // tire per level (and one tinted by its Image) and the card of a name that is no icon.
+  const auto icon = [&](const std::string& picture, glm::vec2 at) -> Image& {
+    Image& image = element(picture.c_str(), at, {104, 104});
+    image.picture = picture;
+    return image;
+  };
+  const char* parts[] = {"chassis", "tire", "engine", "carbody", "formula", "heavy"};
+  std::vector<Image*> silhouettes;
+  for (int i = 0; i < 6; ++i)
+    silhouettes.push_back(
+        &icon("icon-" + std::string(parts[i]) + "-3", {90.0f + 150.0f * float(i), 1700}));
+  Image& bare = icon("icon-heavy", {90, 1500});
+  std::vector<Image*> tires;
+  for (int level = 0; level < kPartLevels; ++level)
+    tires.push_back(
+        &icon("icon-tire-" + std::to_string(level), {90.0f + 150.0f * float(level), 1300}));
+  Image& tinted = icon("icon-tire-3", {90, 1100});
+  tinted.color = {0.5f, 1.0f, 1.0f};
+  Image& card = icon("icon-tire-9", {240, 1100});
+  live();
+  const test::Picture p = drawScreen({1080, 1920});
+
+  const auto share = [&](const Image& image) {  // of its rect with ink
+    const ScreenRect r = image.screenRect();
+    return float(inkIn(p, glm::ivec2(r.min), glm::ivec2(r.max)).count) /
+           ((r.max.x - r.min.x) * (r.max.y - r.min.y));
+  };
+  for (const Image* image : silhouettes) {
+    EXPECT_GT(share(*image), 0.2f) << image->picture;
+    EXPECT_LT(share(*image), 0.9f) << image->picture << " is not drawn as a card";
+  }
+  EXPECT_GT(share(card), 0.95f) << "a level past 6 is an unknown name";
+  const auto mask = [&](const Image& image) {
+    const ScreenRect r = image.screenRect();
+    std::vector<bool> inked;
+    for (int y = int(r.min.y); y < int(r.max.y); ++y)
+      for (int x = int(r.min.x); x < int(r.max.x); ++x)
+        inked.push_back(p.at(x, p.size.y - 1 - y).a > 0);
+    return inked;
+  };
+  EXPECT_EQ(mask(bare), mask(*silhouettes[5])) << "the level changes the colour, not the shape";
+
+  // On the tread, halfway up: the level's tint, unshaded.
+  const auto treadColour = [&](const Image& image) {
+    const ScreenRect r = image.screenRect();
+    const glm::vec2 at = (r.min + r.max) * 0.5f + (r.max - r.min) * 0.5f * glm::vec2(0.7f, 0.25f);
+    return glm::vec3(p.at(int(at.x), p.size.y - 1 - int(at.y))) / 255.0f;
+  };
+  for (int level = 0; level < kPartLevels; ++level) {
+    const glm::vec3 drawn = treadColour(*tires[std::size_t(level)]);
+    EXPECT_LT(glm::distance(drawn, levelTint(level)), 0.03f)
+        << "level " << level << ": " << drawn.r << " " << drawn.g << " " << drawn.b;
+  }
+  EXPECT_LT(glm::distance(treadColour(tinted), levelTint(3) * tinted.color), 0.03f);
 }
 
 TEST_F(DrawnUi, ALabelsRectHoldsItsGlyphs) {
