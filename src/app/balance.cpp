@@ -56,21 +56,29 @@ std::string writeMilestones(const Tally& tally, const std::filesystem::path& pat
     }
     file << '\n';
   }
+  for (const Tally::Purchase& p : tally.purchases()) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f", p.gameSeconds);
+    file << "bought " << p.name << ',' << time << '\n';
+  }
   return written(file, path);
 }
 
-std::string drawBalance(std::span<const BalanceSample> samples, const std::string& title,
-                        const std::filesystem::path& png) {
+std::string drawBalance(std::span<const BalanceSample> samples, std::span<const double> purchases,
+                        const std::string& title, const std::filesystem::path& png) {
   Chart chart{title,
               "game time (minutes)",
               {},
               {"balance", {}, {0.12, 0.42, 0.75}},
-              {"cars sold", {}, {0.85, 0.37, 0.1}, true}};
+              {"cars sold", {}, {0.85, 0.37, 0.1}, true},
+              {"a purchase", {}}};
   for (const BalanceSample& s : samples) {
     chart.x.push_back(s.gameSeconds / 60.0);
     chart.left.y.push_back(s.money);
     chart.right.y.push_back(s.carsSold);
   }
+  for (double at : purchases)
+    chart.marks.x.push_back(at / 60.0);
   return drawChart(chart, png);
 }
 
@@ -105,9 +113,12 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
   const std::filesystem::path csv = options.out / "balance.csv";
   const std::filesystem::path png = options.out / "balance.png";
   const std::filesystem::path milestones = options.out / "milestones.csv";
+  std::vector<double> purchases;
+  for (const Tally::Purchase& p : run.tally().purchases())
+    purchases.push_back(p.gameSeconds);
   for (const std::string& problem :
        {writeBalanceCsv(samples, csv), writeMilestones(run.tally(), milestones),
-        drawBalance(samples, title, png)})
+        drawBalance(samples, purchases, title, png)})
     if (!problem.empty()) {
       err << "gearyard: " << problem << "\n";
       return 1;

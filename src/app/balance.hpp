@@ -2,9 +2,12 @@
 // The balance report: the autopilot plays a fresh game headless for a while, and three files say
 // how the game's economy went, in DIR:
 //   balance.csv     game_seconds,money,cars_built,cars_sold: one row per game second from 0
-//   balance.png     the balance and the cars sold over game time
+//   balance.png     the balance and the cars sold over game time, a dot on the balance at each
+//                   purchase
 //   milestones.csv  milestone,game_seconds: when each milestone was first reached (empty when it
-//                   was not), in the order of Tally::Milestone
+//                   was not), in the order of Tally::Milestone; then a row "bought NAME" per
+//                   purchase on the upgrade panels, in the order they were made ("bought worker
+//                   1,184.52", "bought tires level 2,301.07")
 // The same seed gives the same files.
 
 #include <cstdint>
@@ -39,7 +42,8 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
 std::string writeBalanceCsv(std::span<const BalanceSample> samples,
                             const std::filesystem::path& file);
 std::string writeMilestones(const Tally& tally, const std::filesystem::path& file);
-std::string drawBalance(std::span<const BalanceSample> samples, const std::string& title,
-                        const std::filesystem::path& png);
+// `purchases` in game seconds.
+std::string drawBalance(std::span<const BalanceSample> samples, std::span<const double> purchases,
+                        const std::string& title, const std::filesystem::path& png);
 
 }  // namespace gy

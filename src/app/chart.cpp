@@ -92,6 +92,38 @@ void curve(cairo_t* cr, const Chart& c, const ChartSeries& s, const Axis& xa, co
   strokeSeries(cr, s);
 }
 
+// The series' value at x, along its straight segments (its end value beyond either end).
+double valueAt(const Chart& c, const ChartSeries& s, double x) {
+  const std::size_t n = std::min(c.x.size(), s.y.size());
+  const auto end = c.x.begin() + static_cast<std::ptrdiff_t>(n);
+  const auto after = std::upper_bound(c.x.begin(), end, x);
+  if (after == c.x.begin()) return s.y.front();
+  if (after == end) return s.y[n - 1];
+  const auto i = static_cast<std::size_t>(after - c.x.begin());
+  const double f = (x - c.x[i - 1]) / (c.x[i] - c.x[i - 1]);
+  return s.y[i - 1] + f * (s.y[i] - s.y[i - 1]);
+}
+
+// A mark: a white dot ringed in the series' colour, so that it shows on its curve.
+void dot(cairo_t* cr, double x, double y, const double rgb[3]) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, 5.0, 0.0, 2.0 * std::numbers::pi);
+  cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+  cairo_fill_preserve(cr);
+  setColor(cr, rgb);
+  cairo_set_line_width(cr, 2.0);
+  cairo_stroke(cr);
+}
+
+void marks(cairo_t* cr, const Chart& c, const Axis& xa, const Axis& ya, const Box& box) {
+  if (c.x.empty() || c.left.y.empty()) return;
+  for (double x : c.marks.x) {
+    if (x < c.x.front() || x > c.x.back()) continue;
+    dot(cr, xa.at(x, box.left, box.right), ya.at(valueAt(c, c.left, x), box.bottom, box.top),
+        c.left.rgb);
+  }
+}
+
 // The y axis of a series on one side of the plot: ticks, their values and the series' name.
 void yAxis(cairo_t* cr, const ChartSeries& s, const Axis& a, const Box& box, bool onLeft) {
   const double x = onLeft ? box.left : box.right;
@@ -146,29 +178,36 @@ void gridAndXAxis(cairo_t* cr, const Chart& c, const Axis& xa, const Axis& ya, c
   text(cr, c.xLabel, (box.left + box.right) / 2.0, box.bottom + 38.0, 0.5, 0.0);
 }
 
+// A row for each series, and one for the marks when there are any.
 void legend(cairo_t* cr, const Chart& c, const Box& box) {
   cairo_set_font_size(cr, 16);
-  const ChartSeries* rows[] = {&c.left, &c.right};
+  const bool marked = !c.marks.x.empty();
+  const std::string* labels[] = {&c.left.label, &c.right.label, &c.marks.label};
+  const int rows = marked ? 3 : 2;
   double widest = 0.0;
-  for (const ChartSeries* s : rows) {
+  for (int i = 0; i < rows; ++i) {
     cairo_text_extents_t e;
-    cairo_text_extents(cr, s->label.c_str(), &e);
+    cairo_text_extents(cr, labels[i]->c_str(), &e);
     widest = std::max(widest, e.width);
   }
   const double x = box.left + 16.0, y = box.top + 14.0;
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.9);
-  cairo_rectangle(cr, x, y, 70.0 + widest, 62.0);
+  cairo_rectangle(cr, x, y, 70.0 + widest, 10.0 + 26.0 * rows);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
   cairo_set_line_width(cr, 1.0);
   cairo_stroke(cr);
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < rows; ++i) {
     const double ry = y + 18.0 + 26.0 * i;
-    cairo_move_to(cr, x + 12.0, ry);
-    cairo_line_to(cr, x + 48.0, ry);
-    strokeSeries(cr, *rows[i]);
+    if (i < 2) {
+      cairo_move_to(cr, x + 12.0, ry);
+      cairo_line_to(cr, x + 48.0, ry);
+      strokeSeries(cr, i == 0 ? c.left : c.right);
+    } else {
+      dot(cr, x + 30.0, ry, c.left.rgb);
+    }
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    text(cr, rows[i]->label, x + 58.0, ry, 0.0, 0.5);
+    text(cr, *labels[i], x + 58.0, ry, 0.0, 0.5);
   }
 }
 
@@ -197,6 +236,7 @@ std::string drawChart(const Chart& c, const std::filesystem::path& png) {
   gridAndXAxis(cr, c, xa, left, box);
   curve(cr, c, c.right, xa, right, box);
   curve(cr, c, c.left, xa, left, box);
+  marks(cr, c, xa, left, box);
   yAxis(cr, c.left, left, box, true);
   yAxis(cr, c.right, right, box, false);
   legend(cr, c, box);

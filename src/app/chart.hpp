@@ -1,7 +1,7 @@
 #pragma once
 // A line chart of two series over one x axis, drawn with cairo into a PNG: the first series on
 // the left y axis, the second on the right one, each axis with its ticks and label, a legend and
-// a title. For the balance report.
+// a title, and dots on the first curve where something happened. For the balance report.
 
 #include <filesystem>
 #include <string>
@@ -16,12 +16,19 @@ struct ChartSeries {
   bool dashed = false;  // where the two curves run together, the dashed one stays visible
 };
 
+// Events marked with a dot on the left series' curve, at the curve's height there.
+struct ChartMarks {
+  std::string label;      // names them in the legend
+  std::vector<double> x;  // on the chart's x axis
+};
+
 struct Chart {
   std::string title;
   std::string xLabel;
   std::vector<double> x;  // increasing
   ChartSeries left;
   ChartSeries right;
+  ChartMarks marks;
   int width = 1200;
   int height = 700;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
@@ -71,6 +72,13 @@ void ProgressLine::show(const HeadlessRun& run) {
                 std::lround(run.gameSeconds() / 60.0), t.carsBuilt(), t.carsSold(), t.money());
   std::string text = line;
   if (const std::string doing = run.activity(); !doing.empty()) text += "; autopilot: " + doing;
+  const std::vector<Tally::Purchase>& bought = t.purchases();
+  for (std::size_t i = purchasesShown_; i < bought.size(); ++i) {
+    text += i == purchasesShown_ ? "; bought " : ", ";
+    text += bought[i].name + " (minute " +
+            std::to_string(static_cast<long>(std::floor(bought[i].gameSeconds / 60.0))) + ")";
+  }
+  purchasesShown_ = bought.size();
   if (inPlace_) {
     out_ << '\r' << text << "\x1b[K" << std::flush;  // the rest of a longer previous line erased
     open_ = true;

@@ -8,6 +8,7 @@
 //
 // (on one line). The same scene, store and seed give the same line but for wall_seconds.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -70,7 +71,14 @@ class HeadlessRun {
   long frames_ = 0;
 };
 
-// One line per game minute: updated in place on a terminal, plain lines otherwise.
+// One line per game minute: updated in place on a terminal, plain lines otherwise. It ends with
+// the purchases made since the previous line, each at the game clock's minute it was made in
+// (minute 4 from 4:00 to 4:59):
+//
+//   minute 5: 7 cars built, 6 sold, balance 1450; autopilot: loading tires; bought speed +1
+//   (minute 4), tires level 2 (minute 4)
+//
+// (on one line).
 class ProgressLine {
  public:
   ProgressLine(std::ostream& out, bool inPlace) : out_(out), inPlace_(inPlace) {}
@@ -83,6 +91,7 @@ class ProgressLine {
   std::ostream& out_;
   bool inPlace_;
   bool open_ = false;
+  std::size_t purchasesShown_ = 0;  // the tally's purchases already on a line
 };
 
 struct PlayOptions {

@@ -16,7 +16,22 @@ using nlohmann::json;
 
 namespace {
 
-const char* const kSelectorForms = "#name, $tag, $tag[k], @type, @type[k], #name@type[k]";
+const char* const kSelectorForms =
+    "#name, #name/child, $tag, $tag[k], @type, @type[k], #name@type[k]";
+
+Node& uniqueNode(const Scene& scene, std::string_view name);
+
+// "name" or "name/child/...": the unique node, then the path below it.
+Node& namedNode(const Scene& scene, std::string_view selector) {
+  const std::size_t slash = selector.find('/');
+  Node& top = uniqueNode(scene, selector.substr(0, slash));
+  if (slash == std::string_view::npos) return top;
+  Node* below = top.find(selector.substr(slash + 1));
+  if (!below)
+    throw ScriptError("no node " + inQuotes(selector.substr(slash + 1)) + " below " +
+                      inQuotes(top.name()));
+  return *below;
+}
 
 Node& uniqueNode(const Scene& scene, std::string_view name) {
   Node* found = nullptr;
@@ -130,7 +145,7 @@ json asReferences(const json& v) {
 NodeFinder selectorFinder(const Scene& scene) {
   return [&scene](const RefTarget& t) -> Node* {
     if (t.isTemplate) return scene.findTemplate(t.name);
-    if (!t.name.empty() && t.name[0] == '#') return &uniqueNode(scene, t.name.substr(1));
+    if (!t.name.empty() && t.name[0] == '#') return &namedNode(scene, t.name.substr(1));
     if (!t.name.empty() && t.name[0] == '$') return &tagPart(scene, t.name, t.name.substr(1));
     return scene.findPath(t.name);
   };
@@ -152,7 +167,7 @@ Target resolveSelector(const Scene& scene, std::string_view selector) {
   Node* node = nullptr;
   if (selector[0] != '@') {
     const std::string_view part = selector.substr(1, at == std::string_view::npos ? at : at - 1);
-    node = selector[0] == '#' ? &uniqueNode(scene, part) : &tagPart(scene, selector, part);
+    node = selector[0] == '#' ? &namedNode(scene, part) : &tagPart(scene, selector, part);
     if (at == std::string_view::npos) return {node, nullptr};
   }
   const ComponentPart part = componentPart(selector, selector.substr(at + 1));

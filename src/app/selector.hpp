@@ -1,6 +1,7 @@
 #pragma once
 // Selectors of the scenario runner:
 //   #name           the node of that unique name
+//   #name/a/b       the node at that path below it
 //   $tag            the first node with that tag in hierarchy order; $tag[k] the k-th from 0
 //   @type           the first component of that type in hierarchy order; @type[k] the k-th from 0
 //   #name@type      the first component of that type on that node; #name@type[k] the k-th

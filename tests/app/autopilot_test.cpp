@@ -1,11 +1,15 @@
 #include "app/autopilot/autopilot.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/selector.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/node.hpp"
@@ -14,6 +18,7 @@
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/store.hpp"
+#include "platform/ui/graphic.hpp"
 
 namespace gy {
 namespace {
@@ -24,8 +29,12 @@ constexpr int kDefaultMoney = 250;
 constexpr int kPerCar = 1000;  // what one sold car pays into the balance at the default levels
 
 struct Game {
+  explicit Game(std::optional<int> money = std::nullopt) {
+    if (money) store.setInt(keyId(Key::money), *money);
+    scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
+  }
   prefs::MemoryStore store{keyTable()};
-  std::unique_ptr<Scene> scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
+  std::unique_ptr<Scene> scene;
   int money() const { return store.readInt(keyId(Key::money)).value_or(kDefaultMoney); }
 };
 
@@ -73,6 +82,65 @@ TEST(Autopilot, TheSameSeedPlaysTheSameGame) {
   EXPECT_EQ(a.firstSale, b.firstSale);
   EXPECT_EQ(a.money, b.money);
   EXPECT_EQ(a.poses, b.poses);
+}
+
+// The cheapest price a panel shows on a row that is not full, among the rows of the lines this
+// floor has (the formula and heavy lines come later).
+int cheapestOffer(const Node& panel) {
+  int cheapest = INT_MAX;
+  for (const char* name : {"workerrow", "speedrow", "capacityrow", "salesmanrow", "chassisrow",
+                           "tiresrow", "enginesrow", "carbodyrow"}) {
+    const Node* row = panel.find(name);
+    if (!row) continue;
+    const Node* level = row->find("level") ? row->find("level") : row->find("badge/level");
+    if (level->getComponent<Text>()->text.starts_with("FULL")) continue;
+    cheapest = std::min(cheapest, std::stoi(row->find("buy/price")->getComponent<Text>()->text));
+  }
+  return cheapest;
+}
+
+int stored(const Game& game, Key key) {
+  return game.store.readInt(keyId(key)).value_or(0);
+}
+
+// With money to spend the bot walks to both panels, taps what the balance pays until it pays
+// nothing more there, closes each panel and goes back to work with the joystick free.
+TEST(Autopilot, SpendsAtBothPanelsUntilNothingIsAffordableAndClosesThem) {
+  Game game(20000);
+  Autopilot bot(5);
+  std::vector<const Node*> panels{game.scene->findByName("managepanel"),
+                                  game.scene->findByName("materialpanel")};
+  std::vector<int> closings(panels.size(), 0);
+  std::vector<bool> open(panels.size(), false);
+  int lowest = INT_MAX;
+  for (long frame = 0; frame < 4 * 60 * 60; ++frame) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+    lowest = std::min(lowest, game.money());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      const bool now = panels[i]->activeInHierarchy();
+      if (open[i] && !now) {
+        ++closings[i];
+        EXPECT_LT(game.money(), cheapestOffer(*panels[i]))
+            << panels[i]->name() << " closed with money left for one of its offers";
+      }
+      open[i] = now;
+    }
+  }
+  EXPECT_GE(lowest, 0);
+  EXPECT_GT(stored(game, Key::employees) + stored(game, Key::speedup) + stored(game, Key::capaup) +
+                stored(game, Key::salesmen),
+            0);
+  EXPECT_GT(stored(game, Key::chassis) + stored(game, Key::tires) + stored(game, Key::engines) +
+                stored(game, Key::carbody),
+            0);
+  EXPECT_EQ(stored(game, Key::formula1) + stored(game, Key::heavy), 0);
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    EXPECT_GT(closings[i], 0) << panels[i]->name();
+    EXPECT_FALSE(open[i]) << panels[i]->name();
+  }
+  EXPECT_FALSE(readField(*game.scene, "@cameramovement.inmotion").get<bool>());
+  EXPECT_EQ(bot.activity().find("shopping"), std::string::npos) << bot.activity();
 }
 
 // Everything the bot does goes through the pointer: looking at the scene and queueing its events

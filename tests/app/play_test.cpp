@@ -1,5 +1,6 @@
 // Headless play and what it reports: the tally of a run (cars built and sold, the balance, the
-// milestones), the same report from the same seed, and a save that survives a kill.
+// milestones, the purchases), the progress lines and the milestones file, the same report from the
+// same seed, and a save that survives a kill.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,15 +8,21 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/balance.hpp"
 #include "app/play.hpp"
 #include "app/tally.hpp"
 #include "e2e/fed_line.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 
 namespace gy {
@@ -54,6 +61,148 @@ TEST(Tally, CountsEachCarOnceAndTimesTheFirsts) {
   EXPECT_EQ(tally.money(), line.store.getInt(kMoney));
   ASSERT_TRUE(tally.reached(Tally::kFirstCollection));
   EXPECT_GT(*tally.reached(Tally::kFirstCollection), *tally.reached(Tally::kFirstSale));
+}
+
+// An empty scene on a store the test changes by hand, as the upgrade panels' purchases would:
+// the tally starts from the store as it is when start() is called.
+struct Upgrades {
+  prefs::MemoryStore store{keyTable()};
+  Scene scene;
+  std::optional<Tally> tally;
+
+  void start() { tally.emplace(store); }
+  void frames(int n) {
+    for (int f = 0; f < n; ++f) {
+      scene.runFrame(1.0f / 60.0f);
+      tally->observe(scene);
+    }
+  }
+  void set(Key key, int value) { store.setInt(keyId(key), value); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> names;
+    for (const Tally::Purchase& p : tally->purchases())
+      names.push_back(p.name);
+    return names;
+  }
+};
+
+// Counts raised one after another in one run, each a few frames after the last: each step of a
+// rise is one purchase, named as the panel shows it and timed at the frame it was seen in.
+TEST(Tally, ListsEachStepBoughtWithItsNameAndTime) {
+  struct Rise {
+    Key key;
+    int to;
+    std::vector<std::string> bought;
+  };
+  const Rise kRises[] = {
+      {Key::employees, 1, {"worker 1"}},
+      {Key::speedup, 1, {"speed +1"}},
+      {Key::tires, 1, {"tires level 2"}},  // a stored level 1 is the panel's "LEVEL 2"
+      {Key::capaup, 2, {"capacity +1", "capacity +2"}},
+      {Key::carbody, 2, {"car body level 2", "car body level 3"}},
+      {Key::employees, 2, {"worker 2"}},
+      {Key::salesmen, 1, {"salesman 1"}},
+      {Key::formula1, 1, {"formula body level 2"}},
+      {Key::heavy, 1, {"heavy body level 2"}},
+      {Key::hemployees, 1, {"heavy-line worker 1"}},
+      {Key::employees, 0, {}},            // a count that falls is no purchase...
+      {Key::employees, 1, {"worker 1"}},  // ... and the next rise counts from there
+      {Key::engines, 500, {}},            // set by hand past anything a panel sells
+      {Key::engines, 501, {"engines level 502"}},
+  };
+  Upgrades u;
+  u.start();
+  std::vector<std::string> names;
+  std::vector<double> times;
+  for (const Rise& r : kRises) {
+    u.frames(7);
+    u.set(r.key, r.to);
+    u.frames(1);
+    for (const std::string& name : r.bought) {
+      names.push_back(name);
+      times.push_back(u.scene.clock().time());
+    }
+  }
+  u.frames(60);
+  EXPECT_EQ(u.names(), names) << "each step once, in order";
+  ASSERT_EQ(u.tally->purchases().size(), times.size());
+  for (std::size_t i = 0; i < times.size(); ++i)
+    EXPECT_EQ(u.tally->purchases()[i].gameSeconds, times[i]) << names[i];
+}
+
+// A save resumed with workers, speeds and levels bought in an earlier game: none of them is a
+// purchase of this run, and the next step bought counts on from them.
+TEST(Tally, AResumedSavesUpgradesAreNotBoughtAgain) {
+  Upgrades u;
+  u.set(Key::employees, 3);
+  u.set(Key::speedup, 4);
+  u.set(Key::tires, 2);
+  u.set(Key::heavy, 5);
+  u.start();
+  u.frames(120);
+  EXPECT_TRUE(u.tally->purchases().empty());
+  u.set(Key::employees, 4);
+  u.set(Key::tires, 3);
+  u.frames(1);
+  EXPECT_EQ(u.names(), (std::vector<std::string>{"worker 4", "tires level 4"}));
+}
+
+// The lines keep their start (scripts read it) and end with the purchases made since the line
+// before, at the game clock's minute of each.
+TEST(ProgressLines, EndWithThePurchasesSinceThePreviousLine) {
+  prefs::MemoryStore store(keyTable());
+  Scene scene;
+  HeadlessRun run(scene, store, std::nullopt);
+  std::ostringstream out;
+  ProgressLine progress(out, false);
+  auto play = [&](int frames) {
+    for (int f = 0; f < frames; ++f)
+      run.frame();
+  };
+  play(1800);
+  store.setInt(keyId(Key::employees), 1);
+  play(1200);
+  store.setInt(keyId(Key::chassis), 1);
+  play(599);
+  store.setInt(keyId(Key::speedup), 1);
+  play(1);             // seen at the line's own frame, 1:00: in minute 1
+  progress.show(run);  // minute 1
+  play(3600);
+  progress.show(run);  // minute 2: nothing new
+  play(600);
+  store.setInt(keyId(Key::capaup), 1);
+  play(3000);
+  progress.show(run);  // minute 3
+  EXPECT_EQ(out.str(),
+            "minute 1: 0 cars built, 0 sold, balance 250; bought worker 1 (minute 0), chassis "
+            "level 2 (minute 0), speed +1 (minute 1)\n"
+            "minute 2: 0 cars built, 0 sold, balance 250\n"
+            "minute 3: 0 cars built, 0 sold, balance 250; bought capacity +1 (minute 2)\n");
+}
+
+// The milestones file: the fixed milestones first, then a row per purchase in order.
+TEST(BalanceReport, TheMilestonesEndWithAPurchaseARow) {
+  Upgrades u;
+  u.start();
+  u.frames(29);
+  u.set(Key::employees, 1);
+  u.frames(61);
+  u.set(Key::engines, 2);
+  u.frames(1);
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("gearyard-milestones-" + std::to_string(getpid()) + ".csv");
+  ASSERT_EQ(writeMilestones(*u.tally, file), "");
+  std::ifstream in(file);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  std::filesystem::remove(file);
+  EXPECT_EQ(text,
+            "milestone,game_seconds\n"
+            "first_car_built,\nfirst_sale,\nfirst_collection,\n"
+            "tutorial_step_1,\ntutorial_step_2,\ntutorial_step_3,\n"
+            "tutorial_step_4,\ntutorial_step_5,\ntutorial_step_6,\n"
+            "bought worker 1,0.50\n"
+            "bought engines level 2,1.52\n"
+            "bought engines level 3,1.52\n");
 }
 
 // The report's last line, without the one field that depends on the machine.

@@ -43,7 +43,7 @@ SDL_Event finger(Uint32 type, glm::vec2 at, glm::ivec2 points, SDL_FingerID id =
   return e;
 }
 
-TEST(WindowInput, ATapOnAPanelsCloseButtonClosesItAndLeavesTheCharacterWhereItIs) {
+TEST(WindowInput, ATapOnAPanelsButtonsBuysThenClosesAndLeavesTheCharacterWhereItIs) {
   const Window windows[] = {
       {"a landscape desktop window", {1280, 720}, {1280, 720}, false},
       {"a high-DPI portrait window", {1080, 1920}, {540, 960}, false},
@@ -53,6 +53,7 @@ TEST(WindowInput, ATapOnAPanelsCloseButtonClosesItAndLeavesTheCharacterWhereItIs
     SCOPED_TRACE(w.name);
     const render::Viewport vp = render::fitViewport(w.drawable, w.points);
     prefs::MemoryStore store(keyTable());
+    store.setInt(keyId(Key::money), 5000);
     auto scene = loadWorld(defaultSceneFile(), store, glm::vec2(vp.size));
     Node& hub = *scene->findByName("player");
     Node& panel = *scene->findByName("managepanel");
@@ -64,11 +65,10 @@ TEST(WindowInput, ATapOnAPanelsCloseButtonClosesItAndLeavesTheCharacterWhereItIs
 
     // The window point over the middle of a button as drawn.
     const auto over = [&](const char* button) {
-      const ScreenRect r = scene->findByName(button)->getComponent<Image>()->screenRect();
+      const ScreenRect r = scene->findPath(button)->getComponent<Image>()->screenRect();
       const glm::vec2 px = (r.min + r.max) * 0.5f + glm::vec2(vp.origin);
       return glm::vec2{px.x / vp.pixelsPerPoint, (float(w.drawable.y) - px.y) / vp.pixelsPerPoint};
     };
-    const glm::vec2 at = over("managepanelclose");
 
     PointerFeed feed;
     Input& input = scene->service<Input>();
@@ -76,23 +76,33 @@ TEST(WindowInput, ATapOnAPanelsCloseButtonClosesItAndLeavesTheCharacterWhereItIs
       feed.handle(e, input, vp, w.drawable, w.points);
       scene->runFrame(1.0f / 60.0f);
     };
-    if (w.finger) {
-      send(finger(SDL_FINGERDOWN, at, w.points));
-      send(finger(SDL_FINGERDOWN, at + glm::vec2(40, 0), w.points, 8));  // a second finger
-      send(finger(SDL_FINGERUP, at, w.points));
-    } else {
-      send(mouse(SDL_MOUSEBUTTONDOWN, at));
-      send(mouse(SDL_MOUSEMOTION, at + glm::vec2(1, 1)));
-      send(mouse(SDL_MOUSEBUTTONUP, at + glm::vec2(1, 1)));
-    }
-    for (int i = 0; i < 20; ++i)
-      scene->runFrame(1.0f / 60.0f);
+    const auto tap = [&](const char* button) {
+      const glm::vec2 at = over(button);
+      if (w.finger) {
+        send(finger(SDL_FINGERDOWN, at, w.points));
+        send(finger(SDL_FINGERDOWN, at + glm::vec2(40, 0), w.points, 8));  // a second finger
+        send(finger(SDL_FINGERUP, at, w.points));
+      } else {
+        send(mouse(SDL_MOUSEBUTTONDOWN, at));
+        send(mouse(SDL_MOUSEMOTION, at + glm::vec2(1, 1)));
+        send(mouse(SDL_MOUSEBUTTONUP, at + glm::vec2(1, 1)));
+      }
+      for (int i = 0; i < 20; ++i)
+        scene->runFrame(1.0f / 60.0f);
+    };
+    tap("player/hud/managepanel/speedrow/buy");
+    EXPECT_EQ(store.readInt(keyId(Key::speedup)), 1);
+    EXPECT_EQ(store.readInt(keyId(Key::money)), 1500);
+    EXPECT_EQ(scene->findByName("counter")->getComponent<Text>()->text, "1500");
+    EXPECT_TRUE(panel.activeInHierarchy());
+
+    tap("player/hud/managepanel/close");
     EXPECT_FALSE(panel.activeInHierarchy());
     EXPECT_FALSE(feed.held());
     EXPECT_LT(glm::length(hub.position() - standing), 1e-3f) << "the tap did not steer";
 
     // With the joystick free again, a press on the paint button dragged off it steers nothing.
-    const glm::vec2 paint = over("paintbutton");
+    const glm::vec2 paint = over("player/hud/paintbutton");
     send(mouse(SDL_MOUSEBUTTONDOWN, paint));
     for (int i = 1; i <= 30; ++i)
       send(mouse(SDL_MOUSEMOTION, paint - glm::vec2(float(i) * 4.0f, float(i) * 4.0f)));

@@ -1,8 +1,10 @@
 #include "app/autopilot/autopilot.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "app/autopilot/sight.hpp"
 #include "app/autopilot/stick.hpp"
@@ -26,9 +28,20 @@ constexpr int kDryPause = 40 * kFps;        // a dry station is left alone this 
 constexpr int kUnloadPatience = 5 * kFps;
 constexpr int kBoardPatience = 20 * kFps;
 constexpr int kCollectPatience = 40 * kFps;
+constexpr int kGiveUp = 3 * 60 * kFps;
 constexpr float kWalkerRadius = 0.5f;
-constexpr float kVehicleRadius = 1.4f;  // half the truck's width plus room for its turning
-constexpr float kReach = 85.0f;         // a drag of nearly the joystick's whole radius
+constexpr float kVehicleRadius = 1.4f;           // half the truck's width plus room for its turning
+constexpr float kReach = 85.0f;                  // a drag of nearly the joystick's whole radius
+constexpr float kInStacker = 4.5f;               // this near the stacker, the truck stands in it
+constexpr glm::vec2 kOutOfStacker{-9.0f, 0.0f};  // a place on the open floor beside it
+// Shopping. A panel not seen yet is worth a look once the balance holds a car's price; a tap is
+// given this long to show on the counter; a refusal (a hire beyond what the factory's size
+// allows) is believed this long.
+constexpr int kFirstLook = 1000;
+constexpr int kNothingLeft = INT_MAX;
+constexpr int kTapSettle = 20;
+constexpr int kShopPatience = 40 * kFps;
+constexpr long kForgetRefusals = 5L * 60 * kFps;
 
 enum class Step {
   BoardTruck,
@@ -42,7 +55,16 @@ enum class Step {
   DriveCar,
   ToMoney,
   Collect,
+  ToShop,
+  Shopping,
 };
+
+// What the bot gets out of the truck for.
+enum class Errand { Sell, Shop };
+
+const char* shopName(Shop shop) {
+  return shop == Shop::Managers ? "managers" : "materials";
+}
 
 }  // namespace
 
@@ -67,6 +89,22 @@ struct Autopilot::Impl {
   int sellPoint = 0;
   int calmFrames = 0;
 
+  // Shopping: the cheapest offer each panel showed at its last visit (none: not seen yet), the
+  // offers refused lately, the panels visited on this trip and the tap under way.
+  Errand errand = Errand::Sell;
+  Shop shop = Shop::Managers;
+  std::array<std::optional<int>, kShops> cheapest{};
+  std::set<std::string> refused;
+  long refusedSince = 0;
+  unsigned visited = 0;
+  struct Tap {
+    std::optional<glm::vec2> releaseAt;  // pressed last frame, released this one
+    long at = -kTapSettle;
+    std::string offer;  // what it bought, if it was a buy button
+    std::optional<int> moneyBefore;
+  } tap;
+  std::string lastBuy;
+
   void begin(Scene& s);
   void play(Input& input, const Sight& sight);
   void enter(Step next) {
@@ -76,6 +114,22 @@ struct Autopilot::Impl {
   long inStep() const { return frame - stepStart; }
 
   void decide(Input& input, const Sight& sight);
+  std::optional<Shop> shopWanted(const Sight& sight) const;
+  void goShopping(Shop where, const Sight& sight);
+  // The driver gets out as the truck enters the stacker's bay: a truck standing in it leaves
+  // first and comes back.
+  void parkTruck(const Sight& sight) {
+    reenterStacker = glm::distance(sight.truck, eyes->stacker()) < kInStacker;
+    goWalkTo(reenterStacker ? eyes->stacker() + kOutOfStacker : eyes->stacker(), 0.5f,
+             Step::ToStacker);
+  }
+  bool reenterStacker = false;
+  void shopAt(Input& input, const Sight& sight);
+  void afterShopping(const Sight& sight);
+  void press(Input& input, glm::vec2 at, std::string offer, const Sight& sight) {
+    input.pointerDown(at);
+    tap = {at, frame, std::move(offer), sight.money};
+  }
   Part neediest(const Sight& sight);
   void goWalkTo(glm::vec2 to, float within, Step next) {
     route.set(to, within);
@@ -135,14 +189,96 @@ void Autopilot::Impl::decide(Input& input, const Sight& sight) {
                              sight.onTruck.begin());
     goWalkTo(eyes->rollerZone(part), 1.0f, Step::ToRoller);
   } else if (!sight.parked.empty()) {
-    goWalkTo(eyes->stacker(), 0.5f, Step::ToStacker);
+    errand = Errand::Sell;
+    parkTruck(sight);
+  } else if (const auto want = shopWanted(sight)) {
+    goShopping(*want, sight);
   } else {
     part = neediest(sight);
     goWalkTo(eyes->stationZone(part), 1.0f, Step::ToStation);
   }
 }
 
+// The panel to shop at next: the one whose cheapest offer the balance pays, the cheaper first.
+// Never while the line runs short: feeding it comes first.
+std::optional<Shop> Autopilot::Impl::shopWanted(const Sight& sight) const {
+  if (!sight.money || sight.shortage) return std::nullopt;
+  std::optional<Shop> best;
+  int bestPrice = 0;
+  for (int i = 0; i < kShops; ++i) {
+    if (visited & (1u << i)) continue;
+    const int price = cheapest[i].value_or(kFirstLook);
+    if (price <= *sight.money && (!best || price < bestPrice)) {
+      best = static_cast<Shop>(i);
+      bestPrice = price;
+    }
+  }
+  return best;
+}
+
+void Autopilot::Impl::goShopping(Shop where, const Sight& sight) {
+  shop = where;
+  if (sight.truckDriven) {
+    errand = Errand::Shop;
+    return parkTruck(sight);
+  }
+  goWalkTo(eyes->shopZone(where), 0.8f, Step::ToShop);
+}
+
+// At an open panel: tap the cheapest offer the balance pays, one at a time, until none is left,
+// then the close button.
+void Autopilot::Impl::shopAt(Input& input, const Sight& s) {
+  if (!s.panel) return afterShopping(s);
+  if (frame - tap.at < kTapSettle) return;
+  if (!tap.offer.empty()) {
+    if (s.money == tap.moneyBefore)
+      refused.insert(tap.offer);
+    else
+      lastBuy = tap.offer;
+    tap.offer.clear();
+  }
+  if (frame - refusedSince > kForgetRefusals) {
+    refused.clear();
+    refusedSince = frame;
+  }
+  const Offer* best = nullptr;
+  int left = kNothingLeft;
+  for (const Offer& o : s.offers) {
+    if (o.full() || !o.price || refused.count(o.item + " " + o.level)) continue;
+    left = std::min(left, *o.price);
+    if (s.money && *o.price <= *s.money && (!best || *o.price < *best->price)) best = &o;
+  }
+  if (best) return press(input, best->tap, best->item + " " + best->level, s);
+  cheapest[static_cast<int>(shop)] = left;
+  visited |= 1u << static_cast<int>(shop);
+  press(input, s.closeTap, {}, s);
+}
+
+// Another panel with something the balance pays, or back to work.
+void Autopilot::Impl::afterShopping(const Sight& s) {
+  if (const auto next = shopWanted(s)) return goShopping(*next, s);
+  visited = 0;
+  enter(s.parked.empty() ? Step::BoardTruck : Step::ToCar);
+  car = {};
+}
+
 void Autopilot::Impl::play(Input& input, const Sight& s) {
+  if (tap.releaseAt) {
+    input.pointerUp(*tap.releaseAt);
+    tap.releaseAt.reset();
+    return;
+  }
+  // Whatever went wrong in a step that long, it starts over from the truck.
+  if (inStep() > kGiveUp) {
+    stick->release(input);
+    return s.truckDriven ? decide(input, s) : enter(Step::BoardTruck);
+  }
+  // A panel that opened on the way somewhere else is closed again.
+  if (s.panel && step != Step::Shopping && step != Step::ToShop) {
+    stick->release(input);
+    if (frame - tap.at >= kTapSettle) press(input, s.closeTap, {}, s);
+    return;
+  }
   Stick& thumb = *stick;
   switch (step) {
     case Step::BoardTruck: {
@@ -202,13 +338,18 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     case Step::ToStacker:
       if (s.characterShown && !s.truckDriven) {
         thumb.release(input);
+        if (errand == Errand::Shop) return goWalkTo(eyes->shopZone(shop), 0.8f, Step::ToShop);
         enter(Step::ToCar);
         car = {};
         return;
       }
-      route.step(input, thumb, s, *driveNav, s.truck, 4.0f);
+      if (route.step(input, thumb, s, *driveNav, s.truck, 4.0f) && reenterStacker) {
+        reenterStacker = false;
+        route.set(eyes->stacker(), 0.5f);
+      }
       return;
     case Step::ToCar: {
+      if (s.truckDriven) return decide(input, s);  // it walked into the truck's ring on the way
       if (!s.characterShown) {
         thumb.release(input);
         const glm::vec2 at = carAt(s);
@@ -239,6 +380,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       return;
     }
     case Step::DriveCar:
+      if (s.truckDriven) return decide(input, s);
       if (s.characterShown) {
         thumb.release(input);
         calmFrames = 0;
@@ -255,10 +397,26 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       // (the zone takes them as they appear).
       const int bills = s.bills[0] + s.bills[1] + s.bills[2];
       calmFrames = bills == 0 && !s.sellPointBusy[sellPoint] ? calmFrames + 1 : 0;
-      if (calmFrames > kFps || inStep() > kCollectPatience)
+      if (calmFrames > kFps || inStep() > kCollectPatience) {
+        if (const auto want = shopWanted(s)) return goShopping(*want, s);
         enter(s.parked.empty() ? Step::BoardTruck : Step::ToCar);
+      }
       return;
     }
+    case Step::ToShop:
+      if (s.panel == shop) {
+        thumb.release(input);
+        return enter(Step::Shopping);
+      }
+      if (route.step(input, thumb, s, *walkNav, s.character, 1.5f) || inStep() > kShopPatience) {
+        // Standing in the zone without its panel (it was closed here before): look next time.
+        visited |= 1u << static_cast<int>(shop);
+        afterShopping(s);
+      }
+      return;
+    case Step::Shopping:
+      thumb.release(input);
+      return shopAt(input, s);
   }
 }
 
@@ -298,6 +456,11 @@ std::string Autopilot::activity() const {
       return "walking to the money";
     case Step::Collect:
       return "collecting money";
+    case Step::ToShop:
+      return std::string("walking to the ") + shopName(bot.shop) + " panel";
+    case Step::Shopping:
+      return std::string("shopping at the ") + shopName(bot.shop) + " panel" +
+             (bot.lastBuy.empty() ? "" : " (last bought " + bot.lastBuy + ")");
   }
   return "looking around";
 }

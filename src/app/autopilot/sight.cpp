@@ -1,5 +1,6 @@
 #include "app/autopilot/sight.hpp"
 
+#include <charconv>
 #include <string_view>
 
 #include "game/sales/wholecar.hpp"
@@ -25,6 +26,18 @@ constexpr std::array<std::string_view, kSellPoints> kSellPointNames{"sellpoint",
 constexpr std::array<std::string_view, kSellPoints> kMoneyZones{"moneyzone", "moneyzone1",
                                                                 "moneyzone2"};
 constexpr std::array<std::string_view, kSellPoints> kPiles{"moneypile", "moneypile1", "moneypile2"};
+// The panels' rows: the manager panel's four, and the materials panel's six, each material with
+// the station of its line (the formula and heavy lines come with later parts of the floor).
+constexpr std::array<std::string_view, 4> kManagerRows{"workerrow", "speedrow", "capacityrow",
+                                                       "salesmanrow"};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kMaterialRows{{
+    {"chassisrow", "chassisstation"},
+    {"tiresrow", "tirestation"},
+    {"enginesrow", "enginestation"},
+    {"carbodyrow", "carbodystation"},
+    {"formularow", "formulastation"},
+    {"heavyrow", "heavystation"},
+}};
 constexpr float kParkedNear = 0.7f;  // a car this close to a spot stands on it
 
 Node& landmark(Scene& scene, std::string_view name) {
@@ -89,6 +102,25 @@ void countParts(const Node& holder, std::array<int, kPartKinds> Sight::*field, S
       if (auto k = kindOf(*item)) ++(sight.*field)[*k];
 }
 
+std::string_view textOf(const Node* node) {
+  const Text* label = node ? node->getComponent<Text>() : nullptr;
+  return label ? std::string_view(label->text) : std::string_view();
+}
+
+std::optional<int> numberIn(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+glm::vec2 middleOnScreen(const Node* node) {
+  const Image* image = node ? node->getComponent<Image>() : nullptr;
+  if (!image) return glm::vec2(-1.0f);
+  const ScreenRect r = image->screenRect();
+  return (r.min + r.max) * 0.5f;
+}
+
 glm::vec2 flatUnit(glm::vec3 v, glm::vec2 fallback) {
   glm::vec2 f = flat(v);
   return glm::dot(f, f) > 1e-8f ? glm::normalize(f) : fallback;
@@ -124,6 +156,36 @@ Eyes::Eyes(Scene& scene) {
     pile_[i] = &landmark(scene, kPiles[i]);
   }
   stacker_ = zoneOf(landmark(scene, "stacker")).centre();
+  counter_ = &landmark(scene, "counter");
+
+  ShopEyes& managers = shops_[static_cast<int>(Shop::Managers)];
+  managers.panel = &landmark(scene, "managepanel");
+  managers.zone = zoneOf(landmark(scene, "managezone")).centre();
+  for (std::string_view name : kManagerRows)
+    if (Node* row = managers.panel->find(name)) managers.rows.push_back({row, nullptr});
+  ShopEyes& materials = shops_[static_cast<int>(Shop::Materials)];
+  materials.panel = &landmark(scene, "materialpanel");
+  materials.zone = zoneOf(landmark(scene, "materialszone")).centre();
+  for (const auto& [name, station] : kMaterialRows)
+    if (Node* row = materials.panel->find(name))
+      if (const Node* line = scene.findByName(station)) materials.rows.push_back({row, line});
+  for (ShopEyes* shop : {&managers, &materials})
+    shop->close = shop->panel->find("close");
+}
+
+void Eyes::lookAtPanel(const ShopEyes& shop, Sight& s) const {
+  s.closeTap = middleOnScreen(shop.close);
+  for (const ShopRow& r : shop.rows) {
+    if (r.station && !r.station->activeInHierarchy()) continue;
+    Node* level = r.row->find("level");
+    if (!level) level = r.row->find("badge/level");
+    Offer offer;
+    offer.item = textOf(r.row->find("name"));
+    offer.level = textOf(level);
+    offer.price = numberIn(textOf(r.row->find("buy/price")));
+    offer.tap = middleOnScreen(r.row->find("buy"));
+    s.offers.push_back(std::move(offer));
+  }
 }
 
 Sight Eyes::look(Scene& scene) const {
@@ -172,6 +234,13 @@ Sight Eyes::look(Scene& scene) const {
       if (bill->activeInHierarchy()) ++s.bills[i];
   const Image* knob = knob_->getComponent<Image>();
   s.joystickShown = knob_->activeInHierarchy() && knob && knob->enabled();
+  s.money = numberIn(textOf(counter_));
+  for (int i = 0; i < kShops; ++i)
+    if (shops_[i].panel->activeInHierarchy()) {
+      s.panel = static_cast<Shop>(i);
+      lookAtPanel(shops_[i], s);
+      break;
+    }
   s.cameraForward = flatUnit(camera_->forward(), {0.0f, 1.0f});
   s.cameraRight = flatUnit(camera_->right(), {1.0f, 0.0f});
   return s;

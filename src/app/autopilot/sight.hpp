@@ -1,7 +1,8 @@
 #pragma once
 // What a player sees of the factory in one frame: where the character, the truck and the parked
 // cars stand, which parts stand on the truck, the stations and the rollers, the banner, the money
-// piles and whether the joystick is on screen. It only reads the scene.
+// piles, the money counter, the upgrade panel on screen with its offers, and whether the joystick
+// is on screen. It only reads the scene.
 
 #include <array>
 #include <optional>
@@ -24,6 +25,19 @@ inline constexpr int kSellPoints = 3;
 
 const char* partName(Part part);
 
+// The two upgrade panels the bot shops at, each opened by walking into its zone.
+enum class Shop { Managers, Materials };
+inline constexpr int kShops = 2;
+
+// One row of the panel on screen: what its button buys next and for how much.
+struct Offer {
+  std::string item;          // the row's title ("SPEED", "TIRES")
+  std::string level;         // what the button buys ("+2", "LEVEL 3"), or "FULL", "FULL UPGRADE"
+  std::optional<int> price;  // the number on the button
+  glm::vec2 tap{0.0f};       // the button's middle on screen
+  bool full() const { return level.starts_with("FULL"); }
+};
+
 // A finished car standing on a parking spot.
 struct ParkedCar {
   NodeRef node;
@@ -44,6 +58,12 @@ struct Sight {
   std::array<int, kSellPoints> bills{};           // bills shown on each sell point's money pile
   std::array<bool, kSellPoints> sellPointBusy{};  // a car stands in the sell point
   bool joystickShown = false;
+  std::optional<int> money;   // the counter as it reads
+  std::optional<Shop> panel;  // the upgrade panel on screen
+  // Its rows for things the factory has: every manager row, and the materials of the lines
+  // whose stations stand on the floor.
+  std::vector<Offer> offers;
+  glm::vec2 closeTap{0.0f};             // the panel's close button
   glm::vec2 cameraRight{1.0f, 0.0f};    // on the floor (x, z), unit length
   glm::vec2 cameraForward{0.0f, 1.0f};  // on the floor (x, z), unit length
 
@@ -62,9 +82,22 @@ class Eyes {
   glm::vec2 stacker() const { return stacker_; }
   glm::vec2 sellPoint(int i) const { return sellPoint_[i]; }
   glm::vec2 moneyZone(int i) const { return moneyZone_[i]; }
+  glm::vec2 shopZone(Shop shop) const { return shops_[static_cast<int>(shop)].zone; }
 
  private:
   static int index(Part part) { return static_cast<int>(part); }
+
+  struct ShopRow {
+    Node* row = nullptr;
+    const Node* station = nullptr;  // the line's station; null for a manager row
+  };
+  struct ShopEyes {
+    Node* panel = nullptr;
+    Node* close = nullptr;
+    std::vector<ShopRow> rows;
+    glm::vec2 zone{0.0f};
+  };
+  void lookAtPanel(const ShopEyes& shop, Sight& sight) const;
 
   Node* character_ = nullptr;
   Node* truck_ = nullptr;
@@ -73,6 +106,8 @@ class Eyes {
   Node* knob_ = nullptr;
   Node* warning_ = nullptr;
   Node* warningText_ = nullptr;
+  Node* counter_ = nullptr;
+  std::array<ShopEyes, kShops> shops_{};
   std::array<Node*, kPartKinds> station_{};
   std::array<Node*, kPartKinds> roller_{};
   std::array<glm::vec2, kPartKinds> stationZone_{};
