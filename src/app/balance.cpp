@@ -21,7 +21,7 @@ namespace {
 
 BalanceSample sample(const HeadlessRun& run) {
   const Tally& t = run.tally();
-  return {run.gameSeconds(), t.money(), t.carsBuilt(), t.carsSold()};
+  return {run.gameSeconds(), t.money(), t.carsBuilt(), t.carsSold(), t.earned()};
 }
 
 std::string written(std::ofstream& file, const std::filesystem::path& path) {
@@ -34,11 +34,61 @@ std::string written(std::ofstream& file, const std::filesystem::path& path) {
 std::string writeBalanceCsv(std::span<const BalanceSample> samples,
                             const std::filesystem::path& path) {
   std::ofstream file(path);
-  file << "game_seconds,money,cars_built,cars_sold\n";
+  file << "game_seconds,money,cars_built,cars_sold,earned\n";
   for (const BalanceSample& s : samples) {
-    char row[96];
-    std::snprintf(row, sizeof row, "%.0f,%d,%d,%d\n", s.gameSeconds, s.money, s.carsBuilt,
-                  s.carsSold);
+    char row[128];
+    std::snprintf(row, sizeof row, "%.0f,%d,%d,%d,%lld\n", s.gameSeconds, s.money, s.carsBuilt,
+                  s.carsSold, s.earned);
+    file << row;
+  }
+  return written(file, path);
+}
+
+namespace {
+
+// What had been earned by game second t, from the per-second samples (the last one at or before t).
+long long earnedBy(std::span<const BalanceSample> samples, double t) {
+  long long earned = 0;
+  for (const BalanceSample& s : samples) {
+    if (s.gameSeconds > t) break;
+    earned = s.earned;
+  }
+  return earned;
+}
+
+bool isHire(const std::string& purchase) {
+  return purchase.starts_with("worker ") || purchase.starts_with("heavy-line worker ") ||
+         purchase.starts_with("salesman ");
+}
+
+}  // namespace
+
+std::vector<HireIncome> incomeAroundHires(std::span<const BalanceSample> samples,
+                                          const Tally& tally) {
+  std::vector<HireIncome> hires;
+  if (samples.empty()) return hires;
+  const double first = samples.front().gameSeconds, last = samples.back().gameSeconds;
+  auto perMinute = [&](double from, double to) {
+    if (to - from < 1.0) return 0.0;
+    return static_cast<double>(earnedBy(samples, to) - earnedBy(samples, from)) * 60.0 /
+           (to - from);
+  };
+  for (const Tally::Purchase& p : tally.purchases()) {
+    if (!isHire(p.name)) continue;
+    const double t = p.gameSeconds;
+    hires.push_back({p.name, t, perMinute(std::max(first, t - kIncomeWindow), t),
+                     perMinute(t, std::min(last, t + kIncomeWindow))});
+  }
+  return hires;
+}
+
+std::string writeHires(std::span<const HireIncome> hires, const std::filesystem::path& path) {
+  std::ofstream file(path);
+  file << "hire,game_seconds,income_before,income_after\n";
+  for (const HireIncome& h : hires) {
+    char row[160];
+    std::snprintf(row, sizeof row, "%s,%.2f,%.0f,%.0f\n", h.hire.c_str(), h.gameSeconds, h.before,
+                  h.after);
     file << row;
   }
   return written(file, path);
@@ -113,11 +163,13 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
   const std::filesystem::path csv = options.out / "balance.csv";
   const std::filesystem::path png = options.out / "balance.png";
   const std::filesystem::path milestones = options.out / "milestones.csv";
+  const std::filesystem::path hires = options.out / "hires.csv";
   std::vector<double> purchases;
   for (const Tally::Purchase& p : run.tally().purchases())
     purchases.push_back(p.gameSeconds);
   for (const std::string& problem :
        {writeBalanceCsv(samples, csv), writeMilestones(run.tally(), milestones),
+        writeHires(incomeAroundHires(samples, run.tally()), hires),
         drawBalance(samples, purchases, title, png)})
     if (!problem.empty()) {
       err << "gearyard: " << problem << "\n";
@@ -125,7 +177,7 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
     }
   out << "gearyard: " << run.tally().carsSold() << " cars sold, balance " << run.tally().money()
       << " after " << options.minutes << " minutes; wrote " << csv.string() << ", " << png.string()
-      << " and " << milestones.string() << "\n";
+      << ", " << milestones.string() << " and " << hires.string() << "\n";
   return 0;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// The balance report: the autopilot plays a fresh game headless for a while, and three files say
+// The balance report: the autopilot plays a fresh game headless for a while, and four files say
 // how the game's economy went, in DIR:
-//   balance.csv     game_seconds,money,cars_built,cars_sold: one row per game second from 0
+//   balance.csv     game_seconds,money,cars_built,cars_sold,earned: one row per game second from
+//                   0 (earned: all the balance has risen by so far, spending left out)
 //   balance.png     the balance and the cars sold over game time, a dot on the balance at each
 //                   purchase
 //   milestones.csv  milestone,game_seconds: when each milestone was first reached (empty when it
 //                   was not), in the order of Tally::Milestone; then a row "bought NAME" per
 //                   purchase on the upgrade panels, in the order they were made ("bought worker
 //                   1,184.52", "bought tires level 2,301.07")
+//   hires.csv       hire,game_seconds,income_before,income_after: per worker or salesman hired,
+//                   the money earned a game minute over the five minutes before the hire and the
+//                   five after it (shorter where the run is)
 // The same seed gives the same files.
 
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace gy {
 
@@ -32,16 +37,30 @@ struct BalanceSample {
   int money;
   int carsBuilt;
   int carsSold;
+  long long earned;
 };
+
+// Money earned a game minute before and after one hire.
+struct HireIncome {
+  std::string hire;
+  double gameSeconds;
+  double before, after;
+};
+inline constexpr double kIncomeWindow = 300.0;  // seconds each side of a hire
+
+// The hires among the tally's purchases, with the income around each, from the samples.
+std::vector<HireIncome> incomeAroundHires(std::span<const BalanceSample> samples,
+                                          const Tally& tally);
 
 // Exit code 0, or 1 when a file cannot be written (the reason on `err`). Throws when the scene
 // cannot be read.
 int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream& err);
 
-// The three files; each returns an empty string or what went wrong.
+// The files; each returns an empty string or what went wrong.
 std::string writeBalanceCsv(std::span<const BalanceSample> samples,
                             const std::filesystem::path& file);
 std::string writeMilestones(const Tally& tally, const std::filesystem::path& file);
+std::string writeHires(std::span<const HireIncome> hires, const std::filesystem::path& file);
 // `purchases` in game seconds.
 std::string drawBalance(std::span<const BalanceSample> samples, std::span<const double> purchases,
                         const std::string& title, const std::filesystem::path& png);

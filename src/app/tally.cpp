@@ -68,7 +68,9 @@ Tally::Tally(const prefs::Store& store)
 
 void Tally::observe(const Scene& scene) {
   const double now = scene.clock().time();
+  const int before = money_;
   money_ = savedInt(store_, Key::money);
+  if (money_ > before) earned_ += static_cast<long long>(money_) - before;
   if (money_ > highestMoney_) {
     highestMoney_ = money_;
     reach(kFirstCollection, now);

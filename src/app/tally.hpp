@@ -54,6 +54,8 @@ class Tally {
   int carsBuilt() const { return built_; }
   int carsSold() const { return sold_; }
   int money() const { return money_; }
+  // Everything the balance has risen by in this run (collections), what was spent left out.
+  long long earned() const { return earned_; }
   // Game seconds at which the milestone was first reached in this run, if it was.
   std::optional<double> reached(int milestone) const { return reached_[milestone]; }
   // Every purchase of this run, in the order they were made: one per step a count rose by.
@@ -74,6 +76,7 @@ class Tally {
 
   const prefs::Store& store_;
   int money_;
+  long long earned_ = 0;
   int highestMoney_;
   int tut_;
   int built_ = 0;

@@ -205,6 +205,42 @@ TEST(BalanceReport, TheMilestonesEndWithAPurchaseARow) {
             "bought engines level 3,1.52\n");
 }
 
+// The income around each hire: money earned a minute over the five minutes before it and the five
+// after, shorter at the ends of the run; purchases other than hires have no row.
+TEST(BalanceReport, TheIncomeAroundEachHireComesFromWhatWasEarnedBeforeAndAfter) {
+  Upgrades u;
+  u.start();
+  u.frames(60 * 60);  // 1:00
+  u.set(Key::employees, 1);
+  u.frames(60 * 60);  // 2:00
+  u.set(Key::speedup, 1);
+  u.frames(8 * 60 * 60);  // 10:00
+  u.set(Key::salesmen, 1);
+  u.frames(1);
+  // Earned: 10 a second until the worker came, 30 a second from then on; the run ends at 10:10.
+  std::vector<BalanceSample> samples;
+  for (int t = 0; t <= 610; ++t) {
+    const long long earned = t <= 60 ? 10LL * t : 600LL + 30LL * (t - 60);
+    samples.push_back({double(t), 0, 0, 0, earned});
+  }
+  const std::vector<HireIncome> hires = incomeAroundHires(samples, *u.tally);
+  ASSERT_EQ(hires.size(), 2u);
+  struct Row {
+    const char* hire;
+    double before, after;
+  };
+  const Row expected[] = {
+      {"worker 1", 600.0, 1800.0},     // the minute before it (the run's start), five after
+      {"salesman 1", 1800.0, 1800.0},  // after: the ten seconds the run had left
+  };
+  for (std::size_t i = 0; i < hires.size(); ++i) {
+    EXPECT_EQ(hires[i].hire, expected[i].hire);
+    // Within a percent: the samples are a second apart, the hire between two of them.
+    EXPECT_NEAR(hires[i].before, expected[i].before, expected[i].before / 100) << hires[i].hire;
+    EXPECT_NEAR(hires[i].after, expected[i].after, expected[i].after / 100) << hires[i].hire;
+  }
+}
+
 // The report's last line, without the one field that depends on the machine.
 nlohmann::json gameReport(const std::string& output) {
   const std::size_t last = output.rfind('\n', output.size() - 2);
