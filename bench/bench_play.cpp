@@ -1,15 +1,19 @@
 // Headless play of the whole factory from a fresh store: frames per wall second once the floor is
 // busy (a few game minutes in), with the autopilot at the pointer and with nobody, and an hour of
 // game time (216,000 frames) with the autopilot, for its pace and its memory: the resident size
-// after ten minutes and at the end, and the peak (VmHWM), which should stay flat.
+// after ten minutes and at the end, and the peak (VmHWM), which should stay flat. The same with
+// every worker and salesman hired, and the frame rate of a floor run by the hired staff alone
+// against the same floor with nobody hired.
 // Pin it to one core to compare runs: taskset -c 2 build/release/bench/bench_play
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/play.hpp"
 #include "app/world.hpp"
@@ -20,12 +24,23 @@
 
 namespace {
 
+// A store with every worker and salesman hired that the factory has room for.
+std::unique_ptr<gy::prefs::MemoryStore> storeWith(bool staff) {
+  auto store = std::make_unique<gy::prefs::MemoryStore>(gy::keyTable());
+  if (staff) {
+    store->setInt(gy::keyId(gy::Key::employees), 12);
+    store->setInt(gy::keyId(gy::Key::salesmen), 6);
+  }
+  return store;
+}
+
 struct Game {
-  explicit Game(bool autopilot)
-      : run(*scene, store, autopilot ? std::optional(1u) : std::nullopt) {}
-  gy::prefs::MemoryStore store{gy::keyTable()};
-  std::unique_ptr<gy::Scene> scene =
-      gy::loadWorld(gy::defaultSceneFile(), store, gy::Screen::kDefaultSize);
+  explicit Game(bool autopilot, bool staff = false)
+      : store(storeWith(staff)),
+        scene(gy::loadWorld(gy::defaultSceneFile(), *store, gy::Screen::kDefaultSize)),
+        run(*scene, *store, autopilot ? std::optional(1u) : std::nullopt) {}
+  std::unique_ptr<gy::prefs::MemoryStore> store;
+  std::unique_ptr<gy::Scene> scene;
   gy::HeadlessRun run;
   void play(long frames) {
     for (long f = 0; f < frames; ++f)
@@ -69,5 +84,48 @@ void AnHourOfPlay(benchmark::State& state) {
   }
 }
 BENCHMARK(AnHourOfPlay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// An hour with all twelve workers and six salesmen at work beside the autopilot: memory and the
+// node count once the floor is full (twenty minutes in: every spot, sell point and route holds a
+// car) and at the end, which should stay flat.
+void AnHourWithEveryHire(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game(true, true);
+    game.play(20 * 3600);
+    state.counters["rss_MiB_20min"] = statusMiB("VmRSS");
+    state.counters["nodes_20min"] = static_cast<double>(game.scene->nodeCount());
+    game.play(40 * 3600);
+    state.counters["rss_MiB_60min"] = statusMiB("VmRSS");
+    state.counters["nodes_60min"] = static_cast<double>(game.scene->nodeCount());
+    state.counters["peak_MiB"] = statusMiB("VmHWM");
+    state.counters["frames_per_s"] = benchmark::Counter(216000.0, benchmark::Counter::kIsRate);
+    state.counters["cars_sold"] = game.run.tally().carsSold();
+  }
+}
+BENCHMARK(AnHourWithEveryHire)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Frames a second of a floor that the hired staff runs alone (nobody at the pointer), and of the
+// same floor with nobody hired, timed in turns in one run; `ratio` is staff over none.
+void StaffAtWork(benchmark::State& state) {
+  Game staff(false, true), none(false, false);
+  staff.play(3 * 3600);
+  none.play(3 * 3600);
+  double staffSeconds = 0.0, noneSeconds = 0.0;
+  constexpr long kTurn = 600;
+  for (auto _ : state) {
+    for (auto [game, seconds] :
+         {std::pair{&staff, &staffSeconds}, std::pair{&none, &noneSeconds}}) {
+      const auto start = std::chrono::steady_clock::now();
+      game->play(kTurn);
+      *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  const double frames = static_cast<double>(state.iterations()) * kTurn;
+  state.counters["staff_frames_per_s"] = frames / staffSeconds;
+  state.counters["none_frames_per_s"] = frames / noneSeconds;
+  state.counters["ratio"] = noneSeconds / staffSeconds;
+  state.counters["staff_cars_sold"] = staff.run.tally().carsSold();
+}
+BENCHMARK(StaffAtWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -23,10 +23,11 @@ FigurePose poseOf(const Node& node, double time) {
   FigurePose pose;
   pose.time = time;
   if (const Animator* a = node.getComponentInParent<Animator>()) {
-    const bool carryWalk = a->getBool("walkcarry");
+    // A hired worker's "carry" is on whenever it walks, loaded or not, and off while it waits.
+    const bool carryWalk = a->getBool("walkcarry") || a->getBool("carry");
     pose.running = a->getBool("run");
     pose.walking = pose.running || carryWalk || a->getBool("walk");
-    pose.carrying = carryWalk || a->getBool("carry");
+    pose.carrying = carryWalk;
   }
   return pose;
 }

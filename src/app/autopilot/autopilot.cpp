@@ -200,9 +200,10 @@ void Autopilot::Impl::decide(Input& input, const Sight& sight) {
 }
 
 // The panel to shop at next: the one whose cheapest offer the balance pays, the cheaper first.
-// Never while the line runs short: feeding it comes first.
+// From the truck, never while the line runs short (feeding it comes first); on foot, after
+// collecting, whenever the balance pays.
 std::optional<Shop> Autopilot::Impl::shopWanted(const Sight& sight) const {
-  if (!sight.money || sight.shortage) return std::nullopt;
+  if (!sight.money || (sight.truckDriven && sight.shortage)) return std::nullopt;
   std::optional<Shop> best;
   int bestPrice = 0;
   for (int i = 0; i < kShops; ++i) {

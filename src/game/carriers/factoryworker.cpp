@@ -1,6 +1,11 @@
 #include "game/carriers/factoryworker.hpp"
 
+#include <optional>
+
+#include "platform/anim/animator.hpp"
 #include "platform/core/node.hpp"
+#include "platform/nav/nav_agent.hpp"
+#include "platform/physics/collider.hpp"
 
 namespace gy {
 
@@ -14,18 +19,31 @@ void factoryworker::describe(TypeBuilder<factoryworker>& t) {
       .field("carbody", &factoryworker::carbody)
       .field("carry", &factoryworker::carry)
       .field("stop", &factoryworker::stop)
+      .field("carrytarget", &factoryworker::carrytarget)
+      .field("emptytarget", &factoryworker::emptytarget)
+      .field("nav", &factoryworker::nav)
+      .field("chassisroller", &factoryworker::chassisroller)
       .field("chassisadded", &factoryworker::chassisadded)
       .field("tiresadded", &factoryworker::tiresadded)
       .field("enginesadded", &factoryworker::enginesadded)
       .field("carbodyadded", &factoryworker::carbodyadded)
+      .field("tiresroller", &factoryworker::tiresroller)
+      .field("enginesroller", &factoryworker::enginesroller)
+      .field("carbodyroller", &factoryworker::carbodyroller)
+      .field("one", &factoryworker::one)
       .field("heightc", &factoryworker::heightc)
+      .field("animator", &factoryworker::animator)
       .field("tire", &factoryworker::tire)
       .field("engine", &factoryworker::engine)
       .field("chassisb", &factoryworker::chassisb)
       .field("carbodyb", &factoryworker::carbodyb)
       .field("whichtoactive", &factoryworker::whichtoactive)
       .field("heavyworker", &factoryworker::heavyworker)
-      .op("checker", &factoryworker::checker);
+      .op("checker", &factoryworker::checker)
+      .routine("DoChassis", &factoryworker::DoChassis)
+      .routine("dotire", &factoryworker::dotire)
+      .routine("doengine", &factoryworker::doengine)
+      .routine("docarbody", &factoryworker::docarbody);
 }
 
 void factoryworker::checker() {
@@ -36,6 +54,73 @@ void factoryworker::checker() {
     hired = levelLoader.hemployees;
   }
   node().setActive(hired >= whichtoactive);
+}
+
+void factoryworker::start() {
+  checker();
+  nav = node().getComponent<NavMeshAgent>();
+  animator = node().getComponentInChildren<Animator>(true);
+  // A target written under the worker (in its template, say) stays where the scene put it
+  // rather than walking along in front of the worker.
+  for (const NodeRef& target : {emptytarget, carrytarget})
+    if (Node* t = target.get(); t && t->isDescendantOf(node())) t->setParent(node().parent(), true);
+  ownChildren_ = unloading::ownChildren(node());
+}
+
+void factoryworker::update() {
+  if (stop) {
+    setCarryPose(false);  // waits where it stands; the destination stays
+    return;
+  }
+  setCarryPose(true);
+  const Node* target = (carry ? carrytarget : emptytarget).get();
+  if (NavMeshAgent* agent = nav.get(); agent && target) agent->setDestination(target->position());
+}
+
+void factoryworker::setCarryPose(bool on) {
+  if (Animator* a = animator.get()) a->setBool("carry", on);
+}
+
+// [SECTION] Roller zones
+
+bool factoryworker::serves(unloading::Kind kind) const {
+  switch (kind) {
+    case unloading::kChassis:
+      return chassisb;
+    case unloading::kTires:
+      return tire;
+    case unloading::kEngines:
+      return engine;
+    default:
+      return true;  // a car-body zone turns every worker with no car bodies back
+  }
+}
+
+void factoryworker::onTriggerEnter(Collider& other) {
+  Node& zone = other.node();
+  const std::optional<unloading::Kind> k = unloading::kindOfZone(zone);
+  if (!k || !serves(*k)) return;
+  unloading::arrive(*this, *k, zone);
+  // Nothing of the kind on it: back to the station, whatever else it holds.
+  if (this->*unloading::kSlots<factoryworker>[*k].counter < 1) carry = false;
+}
+
+Routine factoryworker::DoChassis() {
+  return unloading::unload(*this, unloading::kChassis, ownChildren_);
+}
+Routine factoryworker::dotire() {
+  return unloading::unload(*this, unloading::kTires, ownChildren_);
+}
+Routine factoryworker::doengine() {
+  return unloading::unload(*this, unloading::kEngines, ownChildren_);
+}
+Routine factoryworker::docarbody() {
+  return unloading::unload(*this, unloading::kCarbody, ownChildren_);
+}
+
+void factoryworker::unloaded(unloading::Kind /*kind*/) {
+  carry = false;
+  stop = false;
 }
 
 }  // namespace gy

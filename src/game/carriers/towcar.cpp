@@ -1,12 +1,10 @@
 #include "game/carriers/towcar.hpp"
 
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "game/player/cameramovement.hpp"
 #include "game/player/player.hpp"
-#include "game/production/rollers.hpp"
 #include "game/tutorial/tut.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/math.hpp"
@@ -62,57 +60,22 @@ void towcar::describe(TypeBuilder<towcar>& t) {
 
 namespace {
 
-constexpr float kStepTime = 0.1f;    // seconds between two parts leaving the truck
 constexpr float kParkHint = 3.0f;    // seconds the parking hint stays
 constexpr float kStepAside = 2.0f;   // the driver gets out this far to the truck's left
 constexpr float kArrowAbove = 3.2f;  // the guide arrow rides this high over the character
 constexpr int kArrowAtStacker = 8;   // arrow step taken when the driver gets out
 
-// The stock fields of the roller under a zone node (the zone is the roller's node or below it).
-struct RollerStock {
-  Node* roller = nullptr;
-  bool* rollon = nullptr;
-  int* numheight = nullptr;
-  int* counter = nullptr;
-  Node* anchor = nullptr;
-  glm::vec3 height{0.0f};
-  explicit operator bool() const { return roller != nullptr; }
-};
-
-template <class R, NodeRef R::*Anchor, int R::*Counter>
-RollerStock stockOf(Node& zone) {
-  R* r = zone.getComponentInParent<R>();
-  if (!r) return {};
-  return {&r->node(), &r->rollon, &r->numheight, &(r->*Counter), (r->*Anchor).get(), r->height};
-}
-
-// One row per part kind, in the order the zone tags are tested.
+// What the truck adds to the unloading of each kind (unloading.hpp), in the kinds' order.
 struct Kind {
-  const char* tag;        // the roller zone's tag, which is also the roller's class name
-  int towcar::*counter;   // parts of this kind on the truck
-  bool towcar::*carry;    // the truck's carry flag for this kind
-  NodeRef towcar::*zone;  // the roller being unloaded onto
-  RollerStock (*stock)(Node& zone);
-  Routine (towcar::*routine)();
-  std::optional<glm::vec3> turn;  // local Euler angles on the roller; tires keep theirs
-  int arrowBefore;                // the guide arrow's step here goes from this to the next
+  bool towcar::*carry;  // the truck's carry flag for this kind
+  int arrowBefore;      // the guide arrow's step here goes from this to the next
 };
-
-const Kind kKinds[] = {
-    {"chassisroller", &towcar::chassisadded, &towcar::carryg, &towcar::chassisroller,
-     &stockOf<chassisroller, &chassisroller::chassis, &chassisroller::chassisadded>,
-     &towcar::DoChassis, glm::vec3{0.0f, -90.0f, 0.0f}, 1},
-    {"tiresroller", &towcar::tiresadded, &towcar::carryt, &towcar::tiresroller,
-     &stockOf<tiresroller, &tiresroller::tires, &tiresroller::tiresadded>, &towcar::dotire,
-     std::nullopt, 3},
-    {"enginesroller", &towcar::enginesadded, &towcar::carrye, &towcar::enginesroller,
-     &stockOf<enginesroller, &enginesroller::engines, &enginesroller::enginesadded>,
-     &towcar::doengine, glm::vec3{-90.0f, -90.0f, 90.0f}, 5},
-    {"carbodyroller", &towcar::carbodyadded, &towcar::carryc, &towcar::carbodyroller,
-     &stockOf<carbodyroller, &carbodyroller::carbody, &carbodyroller::carbodyadded>,
-     &towcar::docarbody, glm::vec3{0.0f, 0.0f, 0.0f}, 7},
+constexpr Kind kKinds[unloading::kKindCount] = {
+    {&towcar::carryg, 1},
+    {&towcar::carryt, 3},
+    {&towcar::carrye, 5},
+    {&towcar::carryc, 7},
 };
-constexpr std::size_t kChassis = 0, kTires = 1, kEngines = 2, kCarbody = 3;
 
 }  // namespace
 
@@ -140,9 +103,7 @@ void towcar::start() {
     LoadArrowtut();
     arrowshow = levelLoader.arrowtut <= 0;
   }
-  ownChildren_.clear();
-  for (Node* c : node().children())
-    ownChildren_.push_back(c->handle());
+  ownChildren_ = unloading::ownChildren(node());
 }
 
 void towcar::update() {
@@ -275,11 +236,7 @@ void towcar::onTriggerEnter(Collider& other) {
     parkAtStacker();
     return;
   }
-  for (std::size_t k = 0; k < std::size(kKinds); ++k)
-    if (zone.compareTag(kKinds[k].tag)) {
-      enterRoller(zone, k);
-      return;
-    }
+  if (const std::optional<unloading::Kind> k = unloading::kindOfZone(zone)) enterRoller(zone, *k);
 }
 
 void towcar::parkAtStacker() {
@@ -314,9 +271,7 @@ void towcar::getout() {
   }
 }
 
-void towcar::enterRoller(Node& zone, std::size_t k) {
-  const Kind& kind = kKinds[k];
-
+void towcar::enterRoller(Node& zone, unloading::Kind k) {
   // The first roller zone after the first boarding ends the driving hint, loaded or not.
   LoadTut();
   if (levelLoader.tut == 1) {
@@ -328,78 +283,28 @@ void towcar::enterRoller(Node& zone, std::size_t k) {
     }
   }
 
-  this->*kind.zone = zone.handle();  // also while a routine runs: it then unloads here
-  if (this->*kind.counter >= 1 && !one) {
-    if (!kind.stock(zone)) {
-      warn("entered " + zone.path() + ", tagged " + kind.tag + " but with no " + kind.tag +
-           " at or above it; nothing unloaded");
-    } else {
-      one = true;
-      startRoutine((this->*kind.routine)());
-    }
-  }
-  if (arrowshow && arrownum == kind.arrowBefore) arrownum = kind.arrowBefore + 1;
+  unloading::arrive(*this, k, zone);
+  const int before = kKinds[k].arrowBefore;
+  if (arrowshow && arrownum == before) arrownum = before + 1;
 }
 
 // [SECTION] Unloading
 
 Routine towcar::DoChassis() {
-  return unload(kChassis);
+  return unloading::unload(*this, unloading::kChassis, ownChildren_);
 }
 Routine towcar::dotire() {
-  return unload(kTires);
+  return unloading::unload(*this, unloading::kTires, ownChildren_);
 }
 Routine towcar::doengine() {
-  return unload(kEngines);
+  return unloading::unload(*this, unloading::kEngines, ownChildren_);
 }
 Routine towcar::docarbody() {
-  return unload(kCarbody);
+  return unloading::unload(*this, unloading::kCarbody, ownChildren_);
 }
 
-Node* towcar::topItem() const {
-  if (node().childCount() == 0) return nullptr;
-  Node* top = node().child(node().childCount() - 1);
-  for (const NodeRef& own : ownChildren_)
-    if (own.get() == top) return nullptr;
-  return top;
-}
-
-Routine towcar::unload(std::size_t k) {
-  const Kind& kind = kKinds[k];
-  // The counter and the roller are read afresh at every part: a generator may still be adding
-  // parts, and a new zone of the same kind takes over the rest of the stack.
-  NodeRef last;  // the roller the previous part went to
-  for (int i = 0; i < this->*kind.counter; ++i) {
-    Node* zone = (this->*kind.zone).get();
-    const RollerStock stock = zone ? kind.stock(*zone) : RollerStock{};
-    // A roller left for another one of the kind is done with: it may work again.
-    if (Node* before = last.get(); before && before != stock.roller)
-      if (const RollerStock left = kind.stock(*before)) *left.rollon = true;
-    last = stock.roller;
-    Node* top = topItem();
-    if (!stock || !top) {
-      warn(std::string(!stock ? "lost its " : "counts more parts than it holds for its ") +
-           kind.tag + "; the unloading stops with " + std::to_string(this->*kind.counter - i) +
-           " left");
-      one = false;
-      co_return;
-    }
-    *stock.rollon = false;
-    top->setParent(stock.roller, true);
-    if (kind.turn) top->setLocalEulerAngles(*kind.turn);
-    const glm::vec3 base = stock.anchor ? stock.anchor->localPosition() : glm::vec3(0.0f);
-    top->setLocalPosition(base + stock.height * static_cast<float>(*stock.numheight));
-    ++*stock.numheight;
-    ++*stock.counter;
-    co_await seconds(kStepTime);
-  }
-  this->*kind.counter = 0;
-  heightc = 0;
-  if (Node* zone = (this->*kind.zone).get())
-    if (const RollerStock stock = kind.stock(*zone)) *stock.rollon = true;
-  stopAllRoutines();
-  one = false;
-  this->*kind.carry = false;
+void towcar::unloaded(unloading::Kind k) {
+  this->*kKinds[k].carry = false;
 }
 
 // [SECTION] Parking hint and guide arrow

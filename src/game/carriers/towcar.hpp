@@ -18,6 +18,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/carriers/unloading.hpp"
 #include "game/state/level_loader.hpp"
 #include "platform/core/component.hpp"
 
@@ -72,6 +73,8 @@ class towcar : public Component {
   Routine dotire();
   Routine doengine();
   Routine docarbody();
+  // The stack of a kind is off at its roller: the truck no longer carries that kind.
+  void unloaded(unloading::Kind kind);
 
  private:
   void LoadTut();
@@ -88,10 +91,7 @@ class towcar : public Component {
   void stopBoarding();
   void board();
   void parkAtStacker();
-  void enterRoller(Node& zone, std::size_t kind);
-  // Moves the stack of one kind (an index into the table in towcar.cpp) onto its roller.
-  Routine unload(std::size_t kind);
-  Node* topItem() const;
+  void enterRoller(Node& zone, unloading::Kind kind);
   void turnArrow();
   void warn(const std::string& what);
 

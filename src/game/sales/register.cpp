@@ -5,6 +5,7 @@
 #include "game/sales/money.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/sales/parkingspot.hpp"
+#include "game/sales/salesman.hpp"
 #include "game/sales/wholecar.hpp"
 
 namespace gy {
@@ -16,6 +17,7 @@ void registerSalesTypes(TypeRegistry& types) {
   types.add<money>();
   types.add<activatemoney>();
   types.add<parkingspot>();
+  types.add<salesman>();
 }
 
 }  // namespace gy

@@ -8,11 +8,13 @@
 #include "game/player/player.hpp"
 #include "game/production/mainconvey.hpp"
 #include "game/sales/parkingspot.hpp"
+#include "game/sales/salesman.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/fx/particles.hpp"
 #include "platform/fx/renderer.hpp"
+#include "platform/nav/nav_agent.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 
@@ -51,6 +53,7 @@ namespace {
 
 constexpr float kTurn = 5.0f;        // turning factor per second, on the line and driving off
 constexpr float kExitSpeed = 6.0f;   // units per second to the sell point's exits
+constexpr float kRouteSpeed = 6.0f;  // units per second along a salesman's route
 constexpr float kStepAside = 2.0f;   // the driver gets out this far to the car's left
 constexpr float kArrowAbove = 3.2f;  // the guide arrow rides this high over the car
 constexpr int kTutParked = 2;        // the tutorial step the first parked car completes
@@ -88,6 +91,7 @@ void wholecar::start() {
 
 void wholecar::update() {
   if (rollon) ride();
+  if (gotosalepoint && !playerDrives()) driveToSale();
   if (sold) driveOff();
 }
 
@@ -289,20 +293,125 @@ void wholecar::getout() {
   if (cameramovement* r = rig()) r->drive = false;
 }
 
+// [SECTION] A salesman takes the car
+
+void wholecar::onTriggerEnter(Collider& other) {
+  if (!zoneOpen()) return;
+  Node& who = other.node();
+  if (!who.compareTag("salesman") || ondrive || !standsOnItsSpot()) return;
+  gy::salesman* man = who.getComponent<gy::salesman>();
+  if (!man || !man->onwork || man->driving) return;
+  takenBy(*man);
+}
+
+// Parked and still where it parked: a car lifted off its spot by a tow keeps `done`, and its
+// spot may hold the next car by now.
+bool wholecar::standsOnItsSpot() const {
+  const gy::parkingspot* s = parkingspot.get();
+  return done && s && s->spot && vecEqual(node().position(), s->node().position());
+}
+
+void wholecar::takenBy(gy::salesman& man) {
+  Node& who = man.node();
+  gy::parkingspot& mine = *parkingspot.get();
+
+  // 1. and 2. The spot is free again and the salesman vanishes into the car.
+  ondrive = true;
+  mine.spot = false;
+  salesman = who.handle();
+  for (SkinnedRenderer* r : who.getComponentsInChildren<SkinnedRenderer>(true))
+    r->setEnabled(false);
+
+  // 3. Its claim moves to this car's spot; a claim on another car is let go.
+  if (gy::parkingspot* old = man.spot1.get()) old->picked = false;
+  man.spot1 = &mine;
+
+  // 4. and 5. It waits at home, out of everyone's way, until the car has been driven.
+  man.setWalk(false);
+  if (auto* c = who.getComponent<Collider>()) c->setEnabled(false);
+  man.driving = true;
+  mine.picked = false;
+  if (const Node* home = man.startpos.get()) {
+    if (NavMeshAgent* agent = man.nav.get()) {
+      agent->warp(home->position());
+      agent->setDestination(home->position());
+    } else {
+      who.setPosition(home->position());
+    }
+  }
+
+  // 6. The car turns only about the vertical, as when the player drives it.
+  if (auto* body = node().getComponent<RigidBody>()) {
+    body->isKinematic = false;
+    body->clearConstraints();
+    body->freezeRotation(true, false, true);
+  }
+  gotosalepoint = true;
+}
+
+// [SECTION] The salesman's route
+
+bool wholecar::playerDrives() const {
+  const gy::player* hub = player.get();
+  return hub && hub->wholecard;
+}
+
+void wholecar::driveToSale() {
+  Node* who = salesman.get();
+  gy::salesman* man = who ? who->getComponent<gy::salesman>() : nullptr;
+  if (!man) {
+    gotosalepoint = false;  // nobody to bring back: the car stays where it is
+    return;
+  }
+  if (auto* body = node().getComponent<RigidBody>()) body->isKinematic = true;
+  // A route shorter than two points ends at its last point (at once without any).
+  const auto at = static_cast<std::size_t>(igo);
+  if (igo < 0 || at >= man->pointstogo.size()) {
+    bringBack(*man);
+    return;
+  }
+  const Node* point = man->pointstogo[at].get();
+  if (!point) {
+    warn("drives to a missing route point " + std::to_string(igo) + " of " + who->path());
+    bringBack(*man);
+    return;
+  }
+  if (!driveTowards(point->position(), kRouteSpeed)) return;
+  if (igo == 0)
+    igo = 1;
+  else
+    bringBack(*man);
+}
+
+// The route has ended: the salesman is back at home, seen and solid again.
+void wholecar::bringBack(gy::salesman& man) {
+  Node& who = man.node();
+  for (SkinnedRenderer* r : who.getComponentsInChildren<SkinnedRenderer>(true))
+    r->setEnabled(true);
+  if (const Node* home = man.startpos.get()) {
+    if (NavMeshAgent* agent = man.nav.get())
+      agent->warp(home->position());
+    else
+      who.setPosition(home->position());
+  }
+  if (auto* c = who.getComponent<Collider>()) c->setEnabled(true);
+  man.driving = false;
+  gotosalepoint = false;
+}
+
 // [SECTION] The sell point
 
 void wholecar::onTriggerStay(Collider& other) {
-  // Zone events arrive through the body as well; they count only while the zone is open.
-  const Collider* z = zone();
-  if (!z || !z->enabled()) return;
+  if (!zoneOpen()) return;
   if (!other.node().compareTag("sellpoint")) return;
   gy::parkingspot* point = other.node().getComponentInParent<gy::parkingspot>();
   if (!point) {
     warn("stands in " + other.node().path() + ", tagged sellpoint but with no parkingspot");
     return;
   }
-  // Once per car, and only while no other sale of this point is under way.
-  if (onesell || point->selling || !point->frontCustomer()) return;
+  // Once per car, only while no other sale of this point is under way, and not before a
+  // salesman's route has ended (the sale would drive the car off while the route still moves it).
+  if (onesell || gotosalepoint || point->selling || !point->frontCustomer()) return;
   handOver(*point);
 }
 
@@ -359,6 +468,12 @@ Collider* wholecar::body() const {
   for (const auto& c : node().components())
     if (auto* capsule = c->as<CapsuleCollider>(); capsule && !capsule->isTrigger) return capsule;
   return nullptr;
+}
+
+// Zone events arrive through the body as well; they count only while the zone is open.
+bool wholecar::zoneOpen() const {
+  const Collider* z = zone();
+  return z && z->enabled();
 }
 
 Collider* wholecar::zone() const {

@@ -2,8 +2,15 @@
 // The finished car. A car body on the car-body roller becomes one when the roller sets it on a
 // chassis: it shows the wheel set of the tire level, rides the rest of the conveyor's path from
 // the point the roller gives it, parks on the first free parking spot (a full parking halts the
-// line) and waits there until the player boards it and drives it into a sell point, where it is
-// handed over; once sold it drives off through the sell point's exit points and disappears.
+// line) and waits there until the player boards it and drives it into a sell point, or a hired
+// salesman steps into its zone and the car drives itself along the salesman's route (two points,
+// the second in a sell point's zone) while the salesman waits at home, hidden. At the sell point
+// it is handed over; once sold it drives off through the sell point's exit points and disappears.
+//
+// A salesman takes only a car standing parked on its spot: not one riding, on a hook or on a
+// stack, nor one lifted off its spot. The salesman's route pauses while the player drives a
+// finished car, and the sell point receives the car only once the route has ended, so the sale
+// never moves a car that is still on its way and the salesman always comes back.
 //
 // The car has two kinds of collider on its node: its body (a solid capsule: the player and the
 // trucks bump into it; a station switches it off when it loads the car body onto a truck, and it
@@ -30,6 +37,7 @@ class player;
 class ParticleEffect;
 class Collider;
 class cameramovement;
+class salesman;
 
 class wholecar : public Component {
   GY_COMPONENT(wholecar, Component)
@@ -72,6 +80,7 @@ class wholecar : public Component {
   void start() override;
   void update() override;
   void onContactBegin(Collider& other) override;
+  void onTriggerEnter(Collider& other) override;
   void onTriggerStay(Collider& other) override;
 
  private:
@@ -84,6 +93,11 @@ class wholecar : public Component {
   void ride();
   void park();
   void board(Node& who, gy::player& hub);
+  bool standsOnItsSpot() const;
+  void takenBy(gy::salesman& man);
+  void driveToSale();
+  void bringBack(gy::salesman& man);
+  bool playerDrives() const;
   void handOver(gy::parkingspot& point);
   void driveOff();
   void leave();
@@ -93,6 +107,7 @@ class wholecar : public Component {
 
   // The trigger collider on the car's own node, or null.
   Collider* zone() const;
+  bool zoneOpen() const;
   // The solid capsule on the car's own node (its body), or null.
   Collider* body() const;
   cameramovement* rig() const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/carriers/factoryworker.hpp"
+#include "game/sales/salesman.hpp"
 #include "game/upgrades/panel.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
@@ -171,13 +172,9 @@ void MangerUp::hiresale() {
   ++levelLoader.salesmen;
   levelLoader.save(Key::salesmen, prefs());
   itemcheck();
-  // Every salesman re-checks itself, not only the new one. The call goes through the figure's
-  // reflection table, so the panel needs nothing of the salesman but its name.
-  for (NodeRef n : salesman) {
-    if (!n) continue;
-    for (const auto& c : n->components())
-      if (c->type().name == "salesman") c->call("checker");
-  }
+  // Every salesman re-checks itself, not only the new one.
+  for (NodeRef n : salesman)
+    if (gy::salesman* figure = n ? n->getComponent<gy::salesman>() : nullptr) figure->checker();
   up = true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The finished car's test lot (data/lot.json): a short conveyor, parking spots, a sell point with
-// a queue of three customers and its pile of eight bills, a car body, the character, trucks and
-// the main camera with its rig.
+// a queue of three customers and its pile of eight bills, a car body, the character, trucks, the
+// main camera with its rig, and two salesmen (the first shown from one hire, the second from two)
+// with their homes and their route to the sell point.
 
 #include <functional>
 #include <string>
@@ -12,7 +13,11 @@
 #include "game/player/yard.hpp"
 #include "game/production/mainconvey.hpp"
 #include "game/sales/parkingspot.hpp"
+#include "game/sales/salesman.hpp"
 #include "game/sales/wholecar.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/fx/renderer.hpp"
+#include "platform/nav/nav_agent.hpp"
 #include "platform/physics/physics.hpp"
 
 namespace gy::test {
@@ -31,6 +36,8 @@ struct Lot {
   parkingspot& sell = yard.get<parkingspot>("sellpoint");
   towcar& truck = yard.get<towcar>("towtruck");
   cameramovement& rig = yard.get<cameramovement>("camera");
+  salesman& seller1 = yard.get<salesman>("salesman1");
+  salesman& seller2 = yard.get<salesman>("salesman2");
 
   explicit Lot(const std::function<void(prefs::Store&)>& setUp = {})
       : yard(Screen::kDefaultSize, "../../sales/data/lot.json", setUp) {}
@@ -72,6 +79,35 @@ struct Lot {
   // Customers the sell point has sent to a car (its queue of three is one shorter for each).
   int sent() { return 3 - static_cast<int>(yard.node("customers").childCount()); }
   Node& wheelSet(int level) { return *carNode.find("wheels/wheels" + std::to_string(level)); }
+
+  // Lifts a parked car off its spot as a tow's hook does: the spot is free, the car elsewhere.
+  void lift(wholecar& c) {
+    c.parkingspot->spot = false;
+    c.node().setPosition({14, 0, 4});
+  }
+  // Runs frames until `done` holds, at most `most` of them; false if it never did.
+  bool runUntil(const std::function<bool()>& done, int most = 3000) {
+    for (int f = 0; f < most; ++f) {
+      if (done()) return true;
+      yard.frames(1);
+    }
+    return done();
+  }
+
+  // A salesman as the player sees it.
+  static bool seen(const salesman& s) {
+    return s.node().getComponentInChildren<SkinnedRenderer>(true)->enabled();
+  }
+  static bool solid(const salesman& s) { return s.node().getComponent<Collider>()->enabled(); }
+  static bool walks(const salesman& s) {
+    return s.node().getComponent<Animator>()->getBool("walk");
+  }
+  static glm::vec3 home(const salesman& s) { return s.startpos->position(); }
+  // Puts a salesman against a car; the car's zone sees it at the next step.
+  void touch(salesman& s, const Node& c) {
+    s.node().getComponent<NavMeshAgent>()->warp(c.position());
+    yard.steps(2);
+  }
 };
 
 }  // namespace gy::test

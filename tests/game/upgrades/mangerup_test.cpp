@@ -9,6 +9,8 @@
 
 #include "game/carriers/factoryworker.hpp"
 #include "game/upgrades/panels.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/nav/nav_agent.hpp"
 
 namespace gy::test {
 namespace {
@@ -138,9 +140,17 @@ TEST(MangerUpHiring, TheExpansionsPaidSetTheLimits) {
 TEST(MangerUpHiring, EveryFigureRechecksAfterEachHire) {
   Panels panels([](prefs::Store& s) { setKey(s, Key::money, 1000000); });
   panels.manager.hiresale();
+  // Figures shown or hidden by hand are put right by the next hire's check: every salesman is
+  // asked, the ones hired before and the ones not hired yet.
+  panels.salesmen[0]->node().setActive(false);
+  panels.salesmen[5]->node().setActive(true);
   panels.manager.hiresale();
   for (salesman* s : panels.salesmen)
-    EXPECT_EQ(s->checks, 2) << s->node().name();
+    EXPECT_EQ(s->node().activeSelf(), s->whichtoactive <= 2) << s->node().name();
+  // What the figure needs for its walk is taken by the check.
+  EXPECT_EQ(panels.salesmen[1]->nav.get(), panels.salesmen[1]->node().getComponent<NavMeshAgent>());
+  EXPECT_EQ(panels.salesmen[1]->animator.get(),
+            panels.salesmen[1]->node().getComponent<Animator>());
 
   // A worker shown by hand is hidden again by the next hire's check: every worker is asked.
   panels.node("worker4").setActive(true);

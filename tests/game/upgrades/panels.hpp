@@ -1,6 +1,6 @@
 #pragma once
 // The upgrade panels' test floor (data/panels.json): the manager panel and a materials panel on
-// the character's overlay, the worker figures and salesman places, a generator of each line.
+// the character's overlay, the worker and salesman figures, a generator of each line.
 
 #include <functional>
 #include <string>
@@ -8,29 +8,12 @@
 
 #include "game/player/player.hpp"
 #include "game/player/yard.hpp"
+#include "game/sales/salesman.hpp"
 #include "game/upgrades/mangerup.hpp"
 #include "game/upgrades/materialsup.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace gy::test {
-
-// A salesman figure as the manager panel sees it: it shows once "salesmen" reaches its
-// activation number, and counts the checks it was asked for.
-class salesman : public Component {
-  GY_COMPONENT(salesman, Component)
-
- public:
-  int whichtoactive = 0;
-  int checks = 0;
-  void checker() {
-    ++checks;
-    node().setActive(prefs().getInt(static_cast<prefs::KeyId>(Key::salesmen)) >= whichtoactive);
-  }
-};
-
-inline void salesman::describe(TypeBuilder<salesman>& t) {
-  t.field("whichtoactive", &salesman::whichtoactive).op("checker", &salesman::checker);
-}
 
 // Every key as stored (absent or its value), the labels and what shows: a refused press must
 // leave all of it as it was.
@@ -49,11 +32,8 @@ struct Panels {
 
   explicit Panels(const std::function<void(prefs::Store&)>& setUp = {})
       : yard(Screen::kDefaultSize, "../../upgrades/data/panels.json", setUp) {
-    for (int k = 1; k <= 6; ++k) {
-      auto& s = node("salesman" + std::to_string(k)).addComponent<salesman>();
-      s.whichtoactive = k;
-      salesmen.push_back(&s);
-    }
+    for (int k = 1; k <= 6; ++k)
+      salesmen.push_back(node("salesman" + std::to_string(k)).getComponent<salesman>());
   }
 
   Node& node(const std::string& name) const { return yard.node(name.c_str()); }
