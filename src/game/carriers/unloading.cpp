@@ -56,4 +56,48 @@ void warn(const Component& carrier, const std::string& what) {
                               what);
 }
 
+// Clang 14 cannot build a coroutine that is a free function with -fsanitize=function and
+// coverage both on (the fuzzing build): that one check is left out here.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
+Routine
+unloadStack(Stack stack, Kind k, const std::vector<NodeRef>& own) {
+  Component& carrier = *stack.carrier;
+  const RollerKind& kind = kRollers[k];
+  NodeRef last;  // the roller the previous part went to
+  for (int i = 0; i < *stack.counter; ++i) {
+    Node* zone = stack.zone->get();
+    const RollerStock roller = zone ? kind.stock(*zone) : RollerStock{};
+    // A roller left for another one of the kind is done with: it may work again.
+    if (Node* before = last.get(); before && before != roller.roller)
+      if (const RollerStock left = kind.stock(*before)) *left.rollon = true;
+    last = roller.roller;
+    Node* top = topItem(carrier.node(), own);
+    if (!roller || !top) {
+      warn(carrier,
+           std::string(!roller ? "lost its " : "counts more parts than it holds for its ") +
+               kind.tag + "; the unloading stops with " + std::to_string(*stack.counter - i) +
+               " left");
+      *stack.one = false;
+      co_return;
+    }
+    *roller.rollon = false;
+    top->setParent(roller.roller, true);
+    if (kind.turn) top->setLocalEulerAngles(*kind.turn);
+    const glm::vec3 base = roller.anchor ? roller.anchor->localPosition() : glm::vec3(0.0f);
+    top->setLocalPosition(base + roller.height * static_cast<float>(*roller.numheight));
+    ++*roller.numheight;
+    ++*roller.counter;
+    co_await seconds(kStepTime);
+  }
+  *stack.counter = 0;
+  *stack.heightc = 0;
+  if (Node* zone = stack.zone->get())
+    if (const RollerStock roller = kind.stock(*zone)) *roller.rollon = true;
+  carrier.stopAllRoutines();  // this one runs on to its end
+  *stack.one = false;
+  stack.unloaded(carrier, k);
+}
+
 }  // namespace gy::unloading

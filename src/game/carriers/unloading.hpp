@@ -93,43 +93,29 @@ void arrive(Carrier& carrier, Kind k, Node& zone) {
   carrier.startRoutine((carrier.*slot.routine)());
 }
 
+// What the unloading routine works on: the carrier and its fields for one kind, and what the
+// carrier clears once its stack is off.
+struct Stack {
+  Component* carrier;
+  int* counter;
+  NodeRef* zone;
+  int* heightc;
+  bool* one;
+  void (*unloaded)(Component& carrier, Kind k);
+};
+
+// The routine itself, one function for every carrier type (a coroutine that is no template, so
+// that each build of it exists once).
+Routine unloadStack(Stack stack, Kind k, const std::vector<NodeRef>& own);
+
 // The routine behind DoChassis, dotire, doengine and docarbody.
 template <class Carrier>
 Routine unload(Carrier& carrier, Kind k, const std::vector<NodeRef>& own) {
   const Slot<Carrier>& slot = kSlots<Carrier>[k];
-  const RollerKind& kind = kRollers[k];
-  NodeRef last;  // the roller the previous part went to
-  for (int i = 0; i < carrier.*slot.counter; ++i) {
-    Node* zone = (carrier.*slot.zone).get();
-    const RollerStock stock = zone ? kind.stock(*zone) : RollerStock{};
-    // A roller left for another one of the kind is done with: it may work again.
-    if (Node* before = last.get(); before && before != stock.roller)
-      if (const RollerStock left = kind.stock(*before)) *left.rollon = true;
-    last = stock.roller;
-    Node* top = topItem(carrier.node(), own);
-    if (!stock || !top) {
-      warn(carrier, std::string(!stock ? "lost its " : "counts more parts than it holds for its ") +
-                        kind.tag + "; the unloading stops with " +
-                        std::to_string(carrier.*slot.counter - i) + " left");
-      carrier.one = false;
-      co_return;
-    }
-    *stock.rollon = false;
-    top->setParent(stock.roller, true);
-    if (kind.turn) top->setLocalEulerAngles(*kind.turn);
-    const glm::vec3 base = stock.anchor ? stock.anchor->localPosition() : glm::vec3(0.0f);
-    top->setLocalPosition(base + stock.height * static_cast<float>(*stock.numheight));
-    ++*stock.numheight;
-    ++*stock.counter;
-    co_await seconds(kStepTime);
-  }
-  carrier.*slot.counter = 0;
-  carrier.heightc = 0;
-  if (Node* zone = (carrier.*slot.zone).get())
-    if (const RollerStock stock = kind.stock(*zone)) *stock.rollon = true;
-  carrier.stopAllRoutines();
-  carrier.one = false;
-  carrier.unloaded(k);
+  return unloadStack(
+      {&carrier, &(carrier.*slot.counter), &(carrier.*slot.zone), &carrier.heightc, &carrier.one,
+       [](Component& c, Kind kind) { static_cast<Carrier&>(c).unloaded(kind); }},
+      k, own);
 }
 
 }  // namespace gy::unloading
