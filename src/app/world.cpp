@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/register.hpp"
+#include "game/upgrades/extention.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/screen.hpp"
@@ -60,6 +61,7 @@ std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store
                                  glm::vec2 screenSize) {
   auto scene = emptyWorld(store, screenSize);
   loadSceneFile(*scene, file);
+  checkExpansionZones(*scene, file);
   scene->makeLive();
   return scene;
 }
@@ -68,6 +70,7 @@ std::unique_ptr<Scene> loadWorldText(std::string_view text, std::string_view nam
                                      prefs::Store& store, glm::vec2 screenSize) {
   auto scene = emptyWorld(store, screenSize);
   loadSceneText(*scene, text, name);
+  checkExpansionZones(*scene, name);
   scene->makeLive();
   return scene;
 }

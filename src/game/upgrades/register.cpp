@@ -3,6 +3,7 @@
 #include "game/upgrades/extention.hpp"
 #include "game/upgrades/mangerup.hpp"
 #include "game/upgrades/materialsup.hpp"
+#include "game/upgrades/spaceunlock.hpp"
 
 namespace gy {
 
@@ -10,6 +11,7 @@ void registerUpgradeTypes(TypeRegistry& types) {
   types.add<extention>();
   types.add<MangerUp>();
   types.add<MaterialsUp>();
+  types.add<spaceunlock>();
 }
 
 }  // namespace gy
