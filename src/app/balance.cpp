@@ -106,11 +106,15 @@ std::string writeMilestones(const Tally& tally, const std::filesystem::path& pat
     }
     file << '\n';
   }
-  for (const Tally::Purchase& p : tally.purchases()) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2f", p.gameSeconds);
-    file << "bought " << p.name << ',' << time << '\n';
-  }
+  auto rows = [&](const auto& events, const char* verb) {
+    for (const auto& e : events) {
+      char time[32];
+      std::snprintf(time, sizeof time, "%.2f", e.gameSeconds);
+      file << verb << ' ' << e.name << ',' << time << '\n';
+    }
+  };
+  rows(tally.purchases(), "bought");
+  rows(tally.openings(), "opened");
   return written(file, path);
 }
 
@@ -121,7 +125,7 @@ std::string drawBalance(std::span<const BalanceSample> samples, std::span<const 
               {},
               {"balance", {}, {0.12, 0.42, 0.75}},
               {"cars sold", {}, {0.85, 0.37, 0.1}, true},
-              {"a purchase", {}}};
+              {"a purchase or an opening", {}}};
   for (const BalanceSample& s : samples) {
     chart.x.push_back(s.gameSeconds / 60.0);
     chart.left.y.push_back(s.money);
@@ -167,6 +171,8 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
   std::vector<double> purchases;
   for (const Tally::Purchase& p : run.tally().purchases())
     purchases.push_back(p.gameSeconds);
+  for (const Tally::Opening& o : run.tally().openings())
+    purchases.push_back(o.gameSeconds);
   for (const std::string& problem :
        {writeBalanceCsv(samples, csv), writeMilestones(run.tally(), milestones),
         writeHires(incomeAroundHires(samples, run.tally()), hires),

@@ -4,11 +4,13 @@
 //   balance.csv     game_seconds,money,cars_built,cars_sold,earned: one row per game second from
 //                   0 (earned: all the balance has risen by so far, spending left out)
 //   balance.png     the balance and the cars sold over game time, a dot on the balance at each
-//                   purchase
+//                   purchase and each opening
 //   milestones.csv  milestone,game_seconds: when each milestone was first reached (empty when it
 //                   was not), in the order of Tally::Milestone; then a row "bought NAME" per
 //                   purchase on the upgrade panels, in the order they were made ("bought worker
-//                   1,184.52", "bought tires level 2,301.07")
+//                   1,184.52", "bought tires level 2,301.07"); then a row "opened NAME" per
+//                   opening of a paid zone, in order ("opened parking space 2,1130.40",
+//                   "opened main expansion,3371.25")
 //   hires.csv       hire,game_seconds,income_before,income_after: per worker or salesman hired,
 //                   the money earned a game minute over the five minutes before the hire and the
 //                   five after it (shorter where the run is)
@@ -61,7 +63,7 @@ std::string writeBalanceCsv(std::span<const BalanceSample> samples,
                             const std::filesystem::path& file);
 std::string writeMilestones(const Tally& tally, const std::filesystem::path& file);
 std::string writeHires(std::span<const HireIncome> hires, const std::filesystem::path& file);
-// `purchases` in game seconds.
+// `purchases` (and openings) in game seconds.
 std::string drawBalance(std::span<const BalanceSample> samples, std::span<const double> purchases,
                         const std::string& title, const std::filesystem::path& png);
 

@@ -72,13 +72,16 @@ void ProgressLine::show(const HeadlessRun& run) {
                 std::lround(run.gameSeconds() / 60.0), t.carsBuilt(), t.carsSold(), t.money());
   std::string text = line;
   if (const std::string doing = run.activity(); !doing.empty()) text += "; autopilot: " + doing;
-  const std::vector<Tally::Purchase>& bought = t.purchases();
-  for (std::size_t i = purchasesShown_; i < bought.size(); ++i) {
-    text += i == purchasesShown_ ? "; bought " : ", ";
-    text += bought[i].name + " (minute " +
-            std::to_string(static_cast<long>(std::floor(bought[i].gameSeconds / 60.0))) + ")";
-  }
-  purchasesShown_ = bought.size();
+  auto list = [&](const auto& events, std::size_t& shown, const char* verb) {
+    for (std::size_t i = shown; i < events.size(); ++i) {
+      text += i == shown ? std::string("; ") + verb + " " : ", ";
+      text += events[i].name + " (minute " +
+              std::to_string(static_cast<long>(std::floor(events[i].gameSeconds / 60.0))) + ")";
+    }
+    shown = events.size();
+  };
+  list(t.purchases(), purchasesShown_, "bought");
+  list(t.openings(), openingsShown_, "opened");
   if (inPlace_) {
     out_ << '\r' << text << "\x1b[K" << std::flush;  // the rest of a longer previous line erased
     open_ = true;

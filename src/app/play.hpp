@@ -72,11 +72,11 @@ class HeadlessRun {
 };
 
 // One line per game minute: updated in place on a terminal, plain lines otherwise. It ends with
-// the purchases made since the previous line, each at the game clock's minute it was made in
-// (minute 4 from 4:00 to 4:59):
+// the purchases made and the zones opened since the previous line, each at the game clock's
+// minute it happened in (minute 4 from 4:00 to 4:59):
 //
 //   minute 5: 7 cars built, 6 sold, balance 1450; autopilot: loading tires; bought speed +1
-//   (minute 4), tires level 2 (minute 4)
+//   (minute 4), tires level 2 (minute 4); opened parking space 2 (minute 4)
 //
 // (on one line).
 class ProgressLine {
@@ -92,6 +92,7 @@ class ProgressLine {
   bool inPlace_;
   bool open_ = false;
   std::size_t purchasesShown_ = 0;  // the tally's purchases already on a line
+  std::size_t openingsShown_ = 0;   // and its openings
 };
 
 struct PlayOptions {

@@ -4,6 +4,7 @@
 
 #include "game/sales/wholecar.hpp"
 #include "game/state/keys.hpp"
+#include "game/upgrades/extention.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/prefs/store.hpp"
 
@@ -37,6 +38,31 @@ constexpr auto kUpgrades = std::to_array<Upgrade>({
     {Key::heavy, "heavy body level ", 1},
 });
 
+// What the paid zones open. An expansion, by the kind its zone's flags make it (as the zone names
+// it) and the key its payments are saved under; it opens when the key reaches the zone's price.
+struct Expansion {
+  std::string_view kind;  // extention::kindName()
+  Key key;
+  std::string_view name;
+};
+constexpr auto kExpansions = std::to_array<Expansion>({
+    {"main expansion", Key::extendmoney, "main expansion"},
+    {"heavy line", Key::extendheavy, "heavy line"},
+    {"vehicle", Key::extendveh, "vehicle"},
+    {"manager", Key::extendmanager, "manager's office"},
+    {"paint line", Key::extendpaint, "paint room"},
+    {"repair shop", Key::extendrepair, "repair room"},
+    {"tow truck", Key::towmoney, "tow truck 2"},  // the player's own is the first
+    {"second tow truck", Key::towmoney1, "tow truck 3"},
+    {"third tow truck", Key::towmoney2, "tow truck 4"},
+});
+// A space unlock raises its kind's count by one; the count names the spaces there are.
+constexpr auto kSpaces = std::to_array<Upgrade>({
+    {Key::parkingspace, "parking space ", 0},
+    {Key::repairspace, "repair space ", 0},
+    {Key::activetool, "repair tool ", 0},
+});
+
 // A panel raises a count by one a press. A rise by more than this in one frame is a save changed
 // by hand (a script setting a key), not bought: it is taken as a new starting point, as a resumed
 // save is, rather than listed step by step.
@@ -44,6 +70,20 @@ constexpr long long kMostStepsAtOnce = 100;
 
 std::string purchaseName(const Upgrade& u, long long reached) {
   return std::string(u.name) + std::to_string(reached + u.shownFrom);
+}
+
+// Follows a count to its value now, with a name for each step it rose by (only the steps that
+// reach 1 or more: a count below 0 is a damaged save). A count that falls is followed down; a
+// rise by more than kMostStepsAtOnce is a new starting point.
+template <class Event>
+void followCount(const prefs::Store& store, const Upgrade& u, int& seen, double now,
+                 std::vector<Event>& events) {
+  const long long count = savedInt(store, u.key);
+  if (count == seen) return;
+  if (count > seen && count - seen <= kMostStepsAtOnce)
+    for (long long reached = std::max(seen + 1LL, 1LL); reached <= count; ++reached)
+      events.push_back({purchaseName(u, reached), now});
+  seen = static_cast<int>(count);
 }
 
 }  // namespace
@@ -64,6 +104,11 @@ Tally::Tally(const prefs::Store& store)
   static_assert(kUpgrades.size() == kUpgradeKinds);
   for (std::size_t i = 0; i < kUpgrades.size(); ++i)
     upgrades_[i] = savedInt(store, kUpgrades[i].key);
+  static_assert(kExpansions.size() == kExpansionKinds && kSpaces.size() == kSpaceKinds);
+  for (std::size_t i = 0; i < kExpansions.size(); ++i)
+    paid_[i] = savedInt(store, kExpansions[i].key);
+  for (std::size_t i = 0; i < kSpaces.size(); ++i)
+    spaces_[i] = savedInt(store, kSpaces[i].key);
 }
 
 void Tally::observe(const Scene& scene) {
@@ -81,6 +126,8 @@ void Tally::observe(const Scene& scene) {
       reach(kTutorialStep1 + tut - 1, now);
   }
   notePurchases(now);
+  if (!pricesRead_) readPrices(scene);
+  noteOpenings(now);
   if (++framesSinceScan_ >= kCarScanFrames) {
     framesSinceScan_ = 0;
     scanCars(scene, now);
@@ -88,17 +135,33 @@ void Tally::observe(const Scene& scene) {
 }
 
 void Tally::notePurchases(double now) {
-  for (std::size_t i = 0; i < kUpgrades.size(); ++i) {
-    const long long count = savedInt(store_, kUpgrades[i].key);
-    int& seen = upgrades_[i];
-    if (count == seen) continue;
-    // Only the steps that reach 1 or more are bought: a count below 0 is a damaged save, which
-    // the panels sell nothing from. A count that falls is followed down.
-    if (count > seen && count - seen <= kMostStepsAtOnce)
-      for (long long reached = std::max(seen + 1LL, 1LL); reached <= count; ++reached)
-        purchases_.push_back({purchaseName(kUpgrades[i], reached), now});
-    seen = static_cast<int>(count);
+  for (std::size_t i = 0; i < kUpgrades.size(); ++i)
+    followCount(store_, kUpgrades[i], upgrades_[i], now, purchases_);
+}
+
+// The price of each kind's zone, hidden ones too (a hall not opened yet holds its own zones). The
+// payments seen at the start that reach it were opened before this run.
+void Tally::readPrices(const Scene& scene) {
+  pricesRead_ = true;
+  scene.forEachNode([&](Node& n) {
+    const extention* zone = n.getComponent<extention>();
+    if (!zone) return;
+    for (std::size_t i = 0; i < kExpansions.size(); ++i)
+      if (kExpansions[i].kind == zone->kindName()) prices_[i] = zone->nimtoextend;
+  });
+  for (std::size_t i = 0; i < kExpansions.size(); ++i)
+    open_[i] = prices_[i] && paid_[i] >= *prices_[i];
+}
+
+void Tally::noteOpenings(double now) {
+  for (std::size_t i = 0; i < kExpansions.size(); ++i) {
+    paid_[i] = savedInt(store_, kExpansions[i].key);
+    const bool open = prices_[i] && paid_[i] >= *prices_[i];
+    if (open && !open_[i]) openings_.push_back({std::string(kExpansions[i].name), now});
+    open_[i] = open;
   }
+  for (std::size_t i = 0; i < kSpaces.size(); ++i)
+    followCount(store_, kSpaces[i], spaces_[i], now, openings_);
 }
 
 void Tally::scanCars(const Scene& scene, double now) {

@@ -1,9 +1,9 @@
 #pragma once
 // What a run of the game has come to, read from the game's state after every frame: the cars
 // built (each finished car that parks, once), the cars sold (each that is sold, once), the balance
-// (the saved "money"), the game time at which each milestone was first reached, and what was bought
-// on the upgrade panels, when. It only reads: headless play and the balance report watch the game
-// through it, whoever plays.
+// (the saved "money"), the game time at which each milestone was first reached, what was bought
+// on the upgrade panels and what the paid zones opened, when. It only reads: headless play and the
+// balance report watch the game through it, whoever plays.
 
 #include <array>
 #include <optional>
@@ -42,13 +42,24 @@ class Tally {
     double gameSeconds;
   };
 
-  // Starts from the store's balance, tutorial step and upgrades as they are now (a resumed save's
-  // steps count as reached, and its upgrades as bought, before this run).
+  // Something a paid zone opened, named as the player would say it: an expansion whose kind's
+  // saved payments reached its price ("main expansion", "heavy line", "tow truck 2"), or one
+  // more space of a kind ("parking space 2", "repair space 1", "repair tool 2"); and the game
+  // seconds of the frame it was seen in.
+  struct Opening {
+    std::string name;
+    double gameSeconds;
+  };
+
+  // Starts from the store's balance, tutorial step, upgrades and openings as they are now (a
+  // resumed save's steps count as reached, its upgrades as bought and its zones as opened, before
+  // this run).
   explicit Tally(const prefs::Store& store);
 
   // Call after every frame. The balance, the tutorial step and the counts the panels raise are
-  // read every frame (an array read each); the cars every few frames (a parked or sold car stays
-  // so for seconds, far longer than that).
+  // read every frame (an array read each), and so are the zones' keys and counts (their prices
+  // are read from the scene's expansion zones once, at the first call); the cars every few frames
+  // (a parked or sold car stays so for seconds, far longer than that).
   void observe(const Scene& scene);
 
   int carsBuilt() const { return built_; }
@@ -60,12 +71,19 @@ class Tally {
   std::optional<double> reached(int milestone) const { return reached_[milestone]; }
   // Every purchase of this run, in the order they were made: one per step a count rose by.
   const std::vector<Purchase>& purchases() const { return purchases_; }
+  // Every opening of this run, in the order they happened: one per expansion opened and one per
+  // step a space count rose by.
+  const std::vector<Opening>& openings() const { return openings_; }
 
  private:
   static constexpr unsigned kCarScanFrames = 10;
   static constexpr std::size_t kUpgradeKinds = 11;  // the counts and levels the panels raise
+  static constexpr std::size_t kExpansionKinds = 9;
+  static constexpr std::size_t kSpaceKinds = 3;  // parking spaces, repair spaces, repair tools
 
   void notePurchases(double now);
+  void readPrices(const Scene& scene);
+  void noteOpenings(double now);
   void scanCars(const Scene& scene, double now);
   void reach(int milestone, double now);
 
@@ -86,6 +104,12 @@ class Tally {
   std::array<std::optional<double>, kMilestoneCount> reached_{};
   std::array<int, kUpgradeKinds> upgrades_{};  // each count or level as last seen
   std::vector<Purchase> purchases_;
+  bool pricesRead_ = false;
+  std::array<std::optional<int>, kExpansionKinds> prices_{};  // none: no zone of that kind
+  std::array<int, kExpansionKinds> paid_{};                   // each kind's key as last seen
+  std::array<bool, kExpansionKinds> open_{};
+  std::array<int, kSpaceKinds> spaces_{};  // each count as last seen
+  std::vector<Opening> openings_;
 };
 
 }  // namespace gy

@@ -16,6 +16,7 @@
 #include "platform/core/random.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/fx/renderer.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/store.hpp"
 #include "platform/ui/graphic.hpp"
@@ -29,8 +30,10 @@ constexpr int kDefaultMoney = 250;
 constexpr int kPerCar = 1000;  // what one sold car pays into the balance at the default levels
 
 struct Game {
-  explicit Game(std::optional<int> money = std::nullopt) {
+  // `tut`: the tutorial step reached (from step 4 the main expansion is on offer).
+  explicit Game(std::optional<int> money = std::nullopt, std::optional<int> tut = std::nullopt) {
     if (money) store.setInt(keyId(Key::money), *money);
+    if (tut) store.setInt(keyId(Key::tut), *tut);
     scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
   }
   prefs::MemoryStore store{keyTable()};
@@ -141,6 +144,97 @@ TEST(Autopilot, SpendsAtBothPanelsUntilNothingIsAffordableAndClosesThem) {
   }
   EXPECT_FALSE(readField(*game.scene, "@cameramovement.inmotion").get<bool>());
   EXPECT_EQ(bot.activity().find("shopping"), std::string::npos) << bot.activity();
+}
+
+// The paid zones of the factory: each with its square on the floor and the amount its label showed
+// paid when it was first seen.
+struct Zones {
+  struct Zone {
+    const Node* node;
+    glm::vec2 min, max;
+    std::string paidAtStart;
+    bool inside = false;
+  };
+  std::vector<Zone> all;
+
+  explicit Zones(const Scene& scene) {
+    for (const char* group : {"factory/expansions", "factory/hall2/zones", "factory/unlocks",
+                              "factory/hall2/repairroom/unlocks"})
+      if (const Node* holder = scene.findPath(group))
+        for (const Node* zone : holder->children()) {
+          const glm::vec3 at = zone->position();
+          // The 3 x 3 trigger grown by the character's radius: the character touches it.
+          all.push_back(
+              {zone, {at.x - 1.9f, at.z - 1.9f}, {at.x + 1.9f, at.z + 1.9f}, paid(*zone)});
+        }
+  }
+  static std::string paid(const Node& zone) {
+    const std::string& text = zone.find("label/paid")->getComponent<Text>()->text;
+    return text.substr(0, text.find('/'));
+  }
+  // Call after every frame: a zone the character walks off is open or was never paid into.
+  void watch(const Scene& scene, long frame) {
+    const Node* character = scene.findByName("player");
+    const glm::vec3 p = character->position();
+    bool shown = false;
+    for (const SkinnedRenderer* body : character->getComponentsInChildren<SkinnedRenderer>())
+      shown = shown || body->enabled();
+    for (Zone& z : all) {
+      const bool in = shown && p.x > z.min.x && p.x < z.max.x && p.z > z.min.y && p.z < z.max.y;
+      if (z.inside && !in && z.node->activeInHierarchy()) {
+        EXPECT_EQ(paid(*z.node), z.paidAtStart)
+            << z.node->name() << " left half paid at frame " << frame;
+      }
+      z.inside = in;
+    }
+  }
+  int opened() const {
+    int n = 0;
+    for (const Zone& z : all)
+      n += !z.node->activeInHierarchy() && z.paidAtStart == "0" ? 1 : 0;
+    return n;
+  }
+};
+
+// With the price of the new hall in the balance, the bot walks into the main expansion's zone,
+// stands there until it opens and goes back to work; the balance never goes below 0.
+TEST(Autopilot, OpensTheMainExpansionWhenTheBalancePaysItAndGoesBackToWork) {
+  Game game(60000, 6);
+  Autopilot bot(2);
+  const Node* zone = game.scene->findPath("factory/expansions/expansionmain");
+  ASSERT_TRUE(zone->activeInHierarchy());
+  int lowest = INT_MAX;
+  long openedAt = -1;
+  for (long frame = 0; frame < 3 * 60 * 60 && (openedAt < 0 || frame < openedAt + 20 * 60);
+       ++frame) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+    lowest = std::min(lowest, game.money());
+    if (openedAt < 0 && !zone->activeInHierarchy()) openedAt = frame;
+  }
+  ASSERT_GE(openedAt, 0) << "money " << game.money() << ", " << bot.activity();
+  EXPECT_EQ(stored(game, Key::extendmoney), 50000);
+  EXPECT_TRUE(game.scene->findPath("factory/hall2")->activeInHierarchy());
+  EXPECT_FALSE(game.scene->findPath("factory/walls/wallsouth")->activeInHierarchy());
+  EXPECT_GE(lowest, 0);
+  EXPECT_LE(game.money(), 60000 - 50000);
+  EXPECT_EQ(bot.activity().find("new hall"), std::string::npos) << bot.activity();
+}
+
+// Rich enough for some zones and not others, in the first hall and then the second: every zone
+// the character steps off is open or untouched, and it walks about among them for three minutes.
+TEST(Autopilot, NeverLeavesAZoneHalfPaid) {
+  Game game(65000, 6);
+  Autopilot bot(4);
+  Zones zones(*game.scene);
+  ASSERT_GT(zones.all.size(), 5u);
+  for (long frame = 0; frame < 3 * 60 * 60; ++frame) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+    zones.watch(*game.scene, frame);
+    ASSERT_GE(game.money(), 0) << "frame " << frame;
+  }
+  EXPECT_GE(zones.opened(), 2) << bot.activity();
 }
 
 // Everything the bot does goes through the pointer: looking at the scene and queueing its events

@@ -1,6 +1,6 @@
 // Headless play and what it reports: the tally of a run (cars built and sold, the balance, the
-// milestones, the purchases), the progress lines and the milestones file, the same report from the
-// same seed, and a save that survives a kill.
+// milestones, the purchases, the openings), the progress lines and the milestones file, the same
+// report from the same seed, and a save that survives a kill.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,6 +22,8 @@
 #include "app/play.hpp"
 #include "app/tally.hpp"
 #include "e2e/fed_line.hpp"
+#include "game/upgrades/extention.hpp"
+#include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 
@@ -78,12 +80,25 @@ struct Upgrades {
     }
   }
   void set(Key key, int value) { store.setInt(keyId(key), value); }
-  std::vector<std::string> names() const {
+  // An expansion zone of the kind `flag` makes it (none: the main expansion), on a hidden node:
+  // the tally reads its price, nothing runs it.
+  void zone(int price, bool extention::*flag = nullptr) {
+    Node& node = scene.createNode("zone" + std::to_string(++zones));
+    node.setActive(false);
+    auto& z = node.addComponent<extention>();
+    z.nimtoextend = price;
+    if (flag) z.*flag = true;
+  }
+  int zones = 0;
+  template <class Event>
+  static std::vector<std::string> namesOf(const std::vector<Event>& events) {
     std::vector<std::string> names;
-    for (const Tally::Purchase& p : tally->purchases())
-      names.push_back(p.name);
+    for (const Event& e : events)
+      names.push_back(e.name);
     return names;
   }
+  std::vector<std::string> names() const { return namesOf(tally->purchases()); }
+  std::vector<std::string> opened() const { return namesOf(tally->openings()); }
 };
 
 // Counts raised one after another in one run, each a few frames after the last: each step of a
@@ -147,8 +162,71 @@ TEST(Tally, AResumedSavesUpgradesAreNotBoughtAgain) {
   EXPECT_EQ(u.names(), (std::vector<std::string>{"worker 4", "tires level 4"}));
 }
 
-// The lines keep their start (scripts read it) and end with the purchases made since the line
-// before, at the game clock's minute of each.
+// Keys and counts changed by hand as the paid zones would: an expansion opens once its kind's key
+// reaches the price of the factory's zone of that kind, each step of a space count is one more
+// space; a zone paid in full before the run, or a kind the factory has no zone of, opens nothing.
+TEST(Tally, ListsEachOpeningWithItsNameAndTime) {
+  struct Change {
+    Key key;
+    int to;
+    std::vector<std::string> opened;
+  };
+  const Change kChanges[] = {
+      {Key::extendmoney, 150, {}},  // paid in part
+      {Key::extendmoney, 50000, {"main expansion"}},
+      {Key::parkingspace, 2, {"parking space 2"}},
+      {Key::towmoney, 8000, {"tow truck 2"}},
+      {Key::extendveh, 99999, {}},  // no vehicle zone on this floor
+      {Key::towmoney2, 20000, {}},  // open before the run
+      {Key::extendmanager, 15000, {"manager's office"}},
+      {Key::activetool, 3, {"repair tool 2", "repair tool 3"}},
+      {Key::repairspace, 1, {"repair space 1"}},
+      {Key::extendheavy, 50050, {"heavy line"}},  // past the price, as a last step may take it
+      {Key::extendheavy, 50100, {}},              // and on: still the one opening
+  };
+  Upgrades u;
+  u.zone(50000);
+  u.zone(50000, &extention::heavyextend);
+  u.zone(8000, &extention::towcar);
+  u.zone(16000, &extention::towcar2);
+  u.zone(15000, &extention::manager);
+  u.set(Key::towmoney2, 16000);
+  u.start();
+  std::vector<std::string> names;
+  std::vector<double> times;
+  for (const Change& c : kChanges) {
+    u.frames(5);
+    u.set(c.key, c.to);
+    u.frames(1);
+    for (const std::string& name : c.opened) {
+      names.push_back(name);
+      times.push_back(u.scene.clock().time());
+    }
+  }
+  u.frames(30);
+  EXPECT_EQ(u.opened(), names);
+  ASSERT_EQ(u.tally->openings().size(), times.size());
+  for (std::size_t i = 0; i < times.size(); ++i)
+    EXPECT_EQ(u.tally->openings()[i].gameSeconds, times[i]) << names[i];
+  EXPECT_TRUE(u.tally->purchases().empty()) << "an opening is not a purchase";
+}
+
+// A save resumed with its hall opened and spaces bought: nothing of it opens again.
+TEST(Tally, AResumedSavesOpeningsAreNotOpenedAgain) {
+  Upgrades u;
+  u.zone(50000);
+  u.set(Key::extendmoney, 50000);
+  u.set(Key::parkingspace, 4);
+  u.start();
+  u.frames(60);
+  EXPECT_TRUE(u.opened().empty());
+  u.set(Key::parkingspace, 5);
+  u.frames(1);
+  EXPECT_EQ(u.opened(), (std::vector<std::string>{"parking space 5"}));
+}
+
+// The lines keep their start (scripts read it) and end with the purchases made and the zones
+// opened since the line before, at the game clock's minute of each.
 TEST(ProgressLines, EndWithThePurchasesSinceThePreviousLine) {
   prefs::MemoryStore store(keyTable());
   Scene scene;
@@ -171,23 +249,33 @@ TEST(ProgressLines, EndWithThePurchasesSinceThePreviousLine) {
   progress.show(run);  // minute 2: nothing new
   play(600);
   store.setInt(keyId(Key::capaup), 1);
+  store.setInt(keyId(Key::parkingspace), 2);
   play(3000);
   progress.show(run);  // minute 3
+  store.setInt(keyId(Key::repairspace), 1);
+  play(3600);
+  progress.show(run);  // minute 4
   EXPECT_EQ(out.str(),
             "minute 1: 0 cars built, 0 sold, balance 250; bought worker 1 (minute 0), chassis "
             "level 2 (minute 0), speed +1 (minute 1)\n"
             "minute 2: 0 cars built, 0 sold, balance 250\n"
-            "minute 3: 0 cars built, 0 sold, balance 250; bought capacity +1 (minute 2)\n");
+            "minute 3: 0 cars built, 0 sold, balance 250; bought capacity +1 (minute 2); opened "
+            "parking space 2 (minute 2)\n"
+            "minute 4: 0 cars built, 0 sold, balance 250; opened repair space 1 (minute 3)\n");
 }
 
-// The milestones file: the fixed milestones first, then a row per purchase in order.
-TEST(BalanceReport, TheMilestonesEndWithAPurchaseARow) {
+// The milestones file: the fixed milestones first, then a row per purchase in order, then a row
+// per opening in order.
+TEST(BalanceReport, TheMilestonesEndWithAPurchaseARowAndAnOpeningARow) {
   Upgrades u;
+  u.zone(50000);
   u.start();
   u.frames(29);
   u.set(Key::employees, 1);
+  u.set(Key::parkingspace, 2);
   u.frames(61);
   u.set(Key::engines, 2);
+  u.set(Key::extendmoney, 50000);
   u.frames(1);
   const auto file = std::filesystem::temp_directory_path() /
                     ("gearyard-milestones-" + std::to_string(getpid()) + ".csv");
@@ -202,7 +290,9 @@ TEST(BalanceReport, TheMilestonesEndWithAPurchaseARow) {
             "tutorial_step_4,\ntutorial_step_5,\ntutorial_step_6,\n"
             "bought worker 1,0.50\n"
             "bought engines level 2,1.52\n"
-            "bought engines level 3,1.52\n");
+            "bought engines level 3,1.52\n"
+            "opened parking space 2,0.50\n"
+            "opened main expansion,1.52\n");
 }
 
 // The income around each hire: money earned a minute over the five minutes before it and the five

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -30,7 +31,10 @@ constexpr int kBoardPatience = 20 * kFps;
 constexpr int kCollectPatience = 40 * kFps;
 constexpr int kGiveUp = 3 * 60 * kFps;
 constexpr float kWalkerRadius = 0.5f;
-constexpr float kVehicleRadius = 1.4f;           // half the truck's width plus room for its turning
+constexpr float kVehicleRadius = 1.4f;  // half the truck's width plus room for its turning
+// The lane a parked car drives out by, straight towards the sell points' side of the floor: this
+// far ahead of it, this wide (two cars' half widths and room to turn).
+constexpr float kLaneStart = 0.5f, kLaneLength = 7.0f, kLaneHalfWidth = 3.5f;
 constexpr float kReach = 85.0f;                  // a drag of nearly the joystick's whole radius
 constexpr float kInStacker = 4.5f;               // this near the stacker, the truck stands in it
 constexpr glm::vec2 kOutOfStacker{-9.0f, 0.0f};  // a place on the open floor beside it
@@ -42,6 +46,13 @@ constexpr int kNothingLeft = INT_MAX;
 constexpr int kTapSettle = 20;
 constexpr int kShopPatience = 40 * kFps;
 constexpr long kForgetRefusals = 5L * 60 * kFps;
+// Paid zones. The counter rolls towards the balance, so a counter that fell lately still shows
+// more than there is: a zone is chosen only once it has stood still this long. A character this
+// near a zone's square touches its trigger (its radius and a little): from there it pays in full.
+constexpr int kCounterSettle = 10;
+constexpr float kTouching = 0.6f;
+constexpr float kStandWithin = 0.5f;     // of the zone's middle
+constexpr int kLookAtFloorEvery = kFps;  // frames between two looks for walls come and gone
 
 enum class Step {
   BoardTruck,
@@ -57,10 +68,19 @@ enum class Step {
   Collect,
   ToShop,
   Shopping,
+  ToZone,
+  Paying,
 };
 
 // What the bot gets out of the truck for.
-enum class Errand { Sell, Shop };
+enum class Errand { Sell, Shop, Zone };
+
+// What to buy next: the offers of an upgrade panel, or the rest of a paid zone.
+struct Buy {
+  Errand errand = Errand::Shop;  // Shop or Zone
+  Shop shop = Shop::Managers;
+  int zone = -1;
+};
 
 const char* shopName(Shop shop) {
   return shop == Shop::Managers ? "managers" : "materials";
@@ -105,7 +125,20 @@ struct Autopilot::Impl {
   } tap;
   std::string lastBuy;
 
+  // Paid zones: the prices their labels showed, the zone being paid, the squares the walks keep
+  // off (every zone on offer but that one), zones it could not get to lately, and when the
+  // counter last fell.
+  std::map<int, int> zonePrices;
+  int zone = -1;
+  std::vector<Square> keepOff;
+  std::map<int, long> unreachableUntil;
+  std::optional<int> lastCounter;
+  long counterFellAt = -kCounterSettle;
+  std::size_t zonesShown = 0;
+
   void begin(Scene& s);
+  void followFloor(Scene& s, const Sight& sight);
+  void watchZones(const Sight& sight);
   void play(Input& input, const Sight& sight);
   void enter(Step next) {
     step = next;
@@ -114,8 +147,11 @@ struct Autopilot::Impl {
   long inStep() const { return frame - stepStart; }
 
   void decide(Input& input, const Sight& sight);
-  std::optional<Shop> shopWanted(const Sight& sight) const;
-  void goShopping(Shop where, const Sight& sight);
+  std::optional<Buy> nextBuy(const Sight& sight) const;
+  std::optional<int> restOf(const PaidZone& zone) const;
+  const PaidZone* onOffer(const Sight& sight, int id) const;
+  void goBuy(const Buy& buy, const Sight& sight);
+  void walkToErrand();
   // The driver gets out as the truck enters the stacker's bay: a truck standing in it leaves
   // first and comes back.
   void parkTruck(const Sight& sight) {
@@ -134,6 +170,17 @@ struct Autopilot::Impl {
   void goWalkTo(glm::vec2 to, float within, Step next) {
     route.set(to, within);
     enter(next);
+  }
+  // Another parked car stands in the lane this one drives out by.
+  bool carInTheWay(const ParkedCar& car, const std::vector<ParkedCar>& parked) const {
+    const glm::vec2 out{eyes->sellPoint(0).x < car.at.x ? -1.0f : 1.0f, 0.0f};
+    for (const ParkedCar& other : parked) {
+      const glm::vec2 off = other.at - car.at;
+      const float ahead = glm::dot(off, out);
+      const float aside = std::abs(off.x * out.y - off.y * out.x);
+      if (ahead > kLaneStart && ahead < kLaneLength && aside < kLaneHalfWidth) return true;
+    }
+    return false;
   }
   glm::vec2 carAt(const Sight& sight) const {
     return car ? glm::vec2(car->position().x, car->position().z) : sight.character;
@@ -191,39 +238,73 @@ void Autopilot::Impl::decide(Input& input, const Sight& sight) {
   } else if (!sight.parked.empty()) {
     errand = Errand::Sell;
     parkTruck(sight);
-  } else if (const auto want = shopWanted(sight)) {
-    goShopping(*want, sight);
+  } else if (const auto want = nextBuy(sight)) {
+    goBuy(*want, sight);
   } else {
     part = neediest(sight);
     goWalkTo(eyes->stationZone(part), 1.0f, Step::ToStation);
   }
 }
 
-// The panel to shop at next: the one whose cheapest offer the balance pays, the cheaper first.
-// From the truck, never while the line runs short (feeding it comes first); on foot, after
-// collecting, whenever the balance pays.
-std::optional<Shop> Autopilot::Impl::shopWanted(const Sight& sight) const {
+// What the rest of a zone on offer comes to: its price (as its label shows it now or showed it
+// before) less what it holds; nothing while its price is not known.
+std::optional<int> Autopilot::Impl::restOf(const PaidZone& z) const {
+  std::optional<int> price = z.price;
+  if (!price)
+    if (const auto known = zonePrices.find(z.id); known != zonePrices.end()) price = known->second;
+  if (!price) return std::nullopt;
+  return std::max(0, *price - z.paid);
+}
+
+const PaidZone* Autopilot::Impl::onOffer(const Sight& sight, int id) const {
+  for (const PaidZone& z : sight.zones)
+    if (z.id == id) return &z;
+  return nullptr;
+}
+
+// What to buy next, of what the balance pays: the main expansion and then the heavy line (they
+// make room for more hires), else the cheapest of the panels' offers and the zones' rests. From
+// the truck, never while the line runs short (feeding it comes first); on foot, after
+// collecting, whenever the balance pays. A zone only when it pays the whole rest, as the counter
+// shows it once it stands still.
+std::optional<Buy> Autopilot::Impl::nextBuy(const Sight& sight) const {
   if (!sight.money || (sight.truckDriven && sight.shortage)) return std::nullopt;
-  std::optional<Shop> best;
-  int bestPrice = 0;
-  for (int i = 0; i < kShops; ++i) {
-    if (visited & (1u << i)) continue;
-    const int price = cheapest[i].value_or(kFirstLook);
-    if (price <= *sight.money && (!best || price < bestPrice)) {
-      best = static_cast<Shop>(i);
+  std::optional<Buy> best;
+  int bestRank = 0, bestPrice = 0;
+  auto consider = [&](const Buy& buy, int rank, int price) {
+    if (price > *sight.money) return;
+    if (!best || rank < bestRank || (rank == bestRank && price < bestPrice)) {
+      best = buy;
+      bestRank = rank;
       bestPrice = price;
     }
-  }
+  };
+  for (int i = 0; i < kShops; ++i)
+    if (!(visited & (1u << i)))
+      consider({Errand::Shop, static_cast<Shop>(i)}, 2, cheapest[i].value_or(kFirstLook));
+  if (frame - counterFellAt > kCounterSettle)
+    for (const PaidZone& z : sight.zones) {
+      const auto rest = restOf(z);
+      const auto away = unreachableUntil.find(z.id);
+      if (!rest || *rest == 0 || (away != unreachableUntil.end() && away->second > frame)) continue;
+      consider({Errand::Zone, Shop::Managers, z.id}, z.rank, *rest);
+    }
   return best;
 }
 
-void Autopilot::Impl::goShopping(Shop where, const Sight& sight) {
-  shop = where;
-  if (sight.truckDriven) {
-    errand = Errand::Shop;
-    return parkTruck(sight);
-  }
-  goWalkTo(eyes->shopZone(where), 0.8f, Step::ToShop);
+void Autopilot::Impl::goBuy(const Buy& buy, const Sight& sight) {
+  errand = buy.errand;
+  shop = buy.shop;
+  zone = buy.zone;
+  if (sight.truckDriven) return parkTruck(sight);
+  walkToErrand();
+}
+
+void Autopilot::Impl::walkToErrand() {
+  if (errand == Errand::Zone)
+    goWalkTo(eyes->paidZone(zone).centre(), kStandWithin, Step::ToZone);
+  else
+    goWalkTo(eyes->shopZone(shop), 0.8f, Step::ToShop);
 }
 
 // At an open panel: tap the cheapest offer the balance pays, one at a time, until none is left,
@@ -255,12 +336,37 @@ void Autopilot::Impl::shopAt(Input& input, const Sight& s) {
   press(input, s.closeTap, {}, s);
 }
 
-// Another panel with something the balance pays, or back to work.
+// Another panel or zone the balance pays, or back to work.
 void Autopilot::Impl::afterShopping(const Sight& s) {
-  if (const auto next = shopWanted(s)) return goShopping(*next, s);
+  if (const auto next = nextBuy(s)) return goBuy(*next, s);
   visited = 0;
+  zone = -1;
   enter(s.parked.empty() ? Step::BoardTruck : Step::ToCar);
   car = {};
+}
+
+// The bot's maps follow the floor: a wall hidden by an opening, a hall shown. It looks when the
+// zones on offer change (one opened, or a new hall shows its own) and every second besides.
+void Autopilot::Impl::followFloor(Scene& s, const Sight& sight) {
+  if (sight.zones.size() == zonesShown && frame % kLookAtFloorEvery != 0) return;
+  zonesShown = sight.zones.size();
+  walkNav->run(s);
+  driveNav->run(s);
+}
+
+// The prices the labels show, the squares to keep off and the counter's fall.
+void Autopilot::Impl::watchZones(const Sight& s) {
+  keepOff.clear();
+  for (const PaidZone& z : s.zones) {
+    if (z.price) zonePrices[z.id] = *z.price;
+    const bool paying = z.id == zone && (step == Step::ToZone || step == Step::Paying);
+    if (!paying) keepOff.push_back(z.square);
+  }
+  for (const Sight::PanelZone& p : s.panelZones)
+    if (!(p.shop == shop && (step == Step::ToShop || step == Step::Shopping)))
+      keepOff.push_back(p.square);
+  if (s.money && lastCounter && *s.money < *lastCounter) counterFellAt = frame;
+  lastCounter = s.money;
 }
 
 void Autopilot::Impl::play(Input& input, const Sight& s) {
@@ -269,7 +375,8 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     tap.releaseAt.reset();
     return;
   }
-  // Whatever went wrong in a step that long, it starts over from the truck.
+  // Whatever went wrong in a step that long, it starts over from the truck. (A zone it pays into
+  // takes seconds: one of 50000 at 50 a frame, under twenty.)
   if (inStep() > kGiveUp) {
     stick->release(input);
     return s.truckDriven ? decide(input, s) : enter(Step::BoardTruck);
@@ -280,6 +387,11 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     if (frame - tap.at >= kTapSettle) press(input, s.closeTap, {}, s);
     return;
   }
+  if (s.otherPanelClose) {
+    stick->release(input);
+    if (frame - tap.at >= kTapSettle) press(input, *s.otherPanelClose, {}, s);
+    return;
+  }
   Stick& thumb = *stick;
   switch (step) {
     case Step::BoardTruck: {
@@ -287,7 +399,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       const glm::vec2 toTruck = s.truck - s.character;
       if (glm::length(toTruck) > 3.5f) {
         route.set(s.truck, 3.5f);  // the truck may have been pushed: aim afresh each frame
-        route.step(input, thumb, s, *walkNav, s.character, 3.0f);
+        route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff);
       } else {
         // Lean on the truck until the ring fills.
         thumb.push(input, s, toTruck, 0.4f);
@@ -339,7 +451,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     case Step::ToStacker:
       if (s.characterShown && !s.truckDriven) {
         thumb.release(input);
-        if (errand == Errand::Shop) return goWalkTo(eyes->shopZone(shop), 0.8f, Step::ToShop);
+        if (errand != Errand::Sell) return walkToErrand();
         enter(Step::ToCar);
         car = {};
         return;
@@ -363,9 +475,13 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
         if (sellPoint < 0) sellPoint = kSellPoints - 1;
         return goWalkTo(eyes->sellPoint(sellPoint), 0.0f, Step::DriveCar);
       }
-      // The southernmost parked car: it has the open aisle in front of it.
-      const auto pick = std::min_element(s.parked.begin(), s.parked.end(),
-                                         [](auto& a, auto& b) { return a.at.y < b.at.y; });
+      // The southernmost parked car with no other standing in its way out (the spots the
+      // parking unlocks add stand in front of the first row), else the southernmost.
+      auto blocked = [&](const ParkedCar& c) { return carInTheWay(c, s.parked); };
+      const auto pick = std::min_element(s.parked.begin(), s.parked.end(), [&](auto& a, auto& b) {
+        const bool aBlocked = blocked(a), bBlocked = blocked(b);
+        return aBlocked != bBlocked ? bBlocked : a.at.y < b.at.y;
+      });
       if (pick == s.parked.end() || inStep() > kBoardPatience) {
         thumb.release(input);
         return enter(Step::BoardTruck);
@@ -374,7 +490,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       const glm::vec2 toCar = pick->at - s.character;
       if (glm::length(toCar) > 3.0f) {
         route.set(pick->at, 3.0f);
-        route.step(input, thumb, s, *walkNav, s.character, 3.0f);
+        route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff);
       } else {
         thumb.push(input, s, toCar, 0.5f);
       }
@@ -390,7 +506,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       route.step(input, thumb, s, *driveNav, carAt(s), 4.0f);
       return;
     case Step::ToMoney:
-      if (route.step(input, thumb, s, *walkNav, s.character, 2.0f)) enter(Step::Collect);
+      if (route.step(input, thumb, s, *walkNav, s.character, 2.0f, keepOff)) enter(Step::Collect);
       return;
     case Step::Collect: {
       thumb.release(input);
@@ -399,7 +515,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       const int bills = s.bills[0] + s.bills[1] + s.bills[2];
       calmFrames = bills == 0 && !s.sellPointBusy[sellPoint] ? calmFrames + 1 : 0;
       if (calmFrames > kFps || inStep() > kCollectPatience) {
-        if (const auto want = shopWanted(s)) return goShopping(*want, s);
+        if (const auto want = nextBuy(s)) return goBuy(*want, s);
         enter(s.parked.empty() ? Step::BoardTruck : Step::ToCar);
       }
       return;
@@ -409,7 +525,8 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
         thumb.release(input);
         return enter(Step::Shopping);
       }
-      if (route.step(input, thumb, s, *walkNav, s.character, 1.5f) || inStep() > kShopPatience) {
+      if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff) ||
+          inStep() > kShopPatience) {
         // Standing in the zone without its panel (it was closed here before): look next time.
         visited |= 1u << static_cast<int>(shop);
         afterShopping(s);
@@ -418,6 +535,35 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     case Step::Shopping:
       thumb.release(input);
       return shopAt(input, s);
+    case Step::ToZone: {
+      const PaidZone* z = onOffer(s, zone);
+      if (!z) return afterShopping(s);  // it went from offer meanwhile
+      const Square& square = eyes->paidZone(zone);
+      // Short of the zone, the balance must still pay the whole rest, and the zone be reachable;
+      // once the character touches it, it goes on in.
+      if (!square.contains(s.character, kTouching)) {
+        const auto rest = restOf(*z);
+        const bool gone = inStep() > kShopPatience;
+        if (gone) unreachableUntil[zone] = frame + kForgetRefusals;
+        if (gone || !rest || !s.money || *rest > *s.money) {
+          thumb.release(input);
+          return afterShopping(s);
+        }
+      }
+      if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff)) enter(Step::Paying);
+      return;
+    }
+    case Step::Paying:
+      // It stands in the zone until the zone opens and hides; pushed off its middle, it steps back.
+      if (!onOffer(s, zone)) {
+        thumb.release(input);
+        return afterShopping(s);
+      }
+      if (glm::distance(s.character, eyes->paidZone(zone).centre()) > 1.0f)
+        route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff);
+      else
+        thumb.release(input);
+      return;
   }
 }
 
@@ -428,7 +574,10 @@ void Autopilot::beforeFrame(Scene& scene) {
   Impl& bot = *impl_;
   if (bot.scene != &scene) bot.begin(scene);
   ++bot.frame;
-  bot.play(scene.service<Input>(), bot.eyes->look(scene));
+  const Sight sight = bot.eyes->look(scene);
+  bot.followFloor(scene, sight);
+  bot.watchZones(sight);
+  bot.play(scene.service<Input>(), sight);
 }
 
 std::string Autopilot::activity() const {
@@ -462,6 +611,10 @@ std::string Autopilot::activity() const {
     case Step::Shopping:
       return std::string("shopping at the ") + shopName(bot.shop) + " panel" +
              (bot.lastBuy.empty() ? "" : " (last bought " + bot.lastBuy + ")");
+    case Step::ToZone:
+      return "walking to the " + bot.eyes->paidZoneTitle(bot.zone) + " zone";
+    case Step::Paying:
+      return "paying into the " + bot.eyes->paidZoneTitle(bot.zone) + " zone";
   }
   return "looking around";
 }

@@ -1,5 +1,6 @@
 #include "app/autopilot/sight.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -38,7 +39,21 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kMaterial
     {"formularow", "formulastation"},
     {"heavyrow", "heavystation"},
 }};
+// The zones that open a panel, with the panel each opens: the two the bot shops at first.
+constexpr std::array<std::string_view, kShops> kShopZones{"managezone", "materialszone"};
+constexpr std::array<std::string_view, 3> kOtherPanelZones{"paintzone", "newmaterialszone",
+                                                           "heavymaterialzone"};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kOtherPanels{{
+    {"newmaterialpanel", "close"},
+    {"heavymaterialpanel", "close"},
+    {"paintpanel", "paintpanelclose"},
+}};
 constexpr float kParkedNear = 0.7f;  // a car this close to a spot stands on it
+// Where the paid zones stand: the expansions of the first hall and of the second (once the main
+// expansion has opened it), and the space unlocks by the parking lot and in the repair room.
+constexpr std::array<std::string_view, 4> kPaidZoneGroups{"factory/expansions",
+                                                          "factory/hall2/zones", "factory/unlocks",
+                                                          "factory/hall2/repairroom/unlocks"};
 
 Node& landmark(Scene& scene, std::string_view name) {
   Node* node = scene.findByName(name);
@@ -50,17 +65,9 @@ glm::vec2 flat(glm::vec3 v) {
   return {v.x, v.z};
 }
 
-struct Box {
-  glm::vec2 min{0.0f}, max{0.0f};
-  glm::vec2 centre() const { return (min + max) * 0.5f; }
-  bool contains(glm::vec2 p) const {
-    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-  }
-};
-
 // The floor a node's own trigger zone covers.
-Box zoneOf(const Node& node) {
-  Box box{flat(node.position()), flat(node.position())};
+Square zoneOf(const Node& node) {
+  Square box{flat(node.position()), flat(node.position())};
   for (const auto& c : node.components()) {
     auto* collider = dynamic_cast<const Collider*>(c.get());
     if (!collider || !collider->isTrigger) continue;
@@ -84,7 +91,7 @@ Box zoneOf(const Node& node) {
 
 // Where a vehicle stands well inside a zone that lies along a wall or the line: its middle
 // across, and 1.5 in from the edge that faces the open floor.
-glm::vec2 standIn(const Box& zone) {
+glm::vec2 standIn(const Square& zone) {
   glm::vec2 at = zone.centre();
   at.y = at.y > 0.0f ? zone.min.y + 1.5f : zone.max.y - 1.5f;
   return at;
@@ -112,6 +119,23 @@ std::optional<int> numberIn(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+bool hasTrigger(const Node& node) {
+  for (const auto& c : node.components())
+    if (auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->isTrigger)
+      return true;
+  return false;
+}
+
+// The label of a zone: "PAID/PRICE".
+std::optional<std::pair<int, int>> paidOfPrice(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const auto paid = numberIn(text.substr(0, slash));
+  const auto price = numberIn(text.substr(slash + 1));
+  if (!paid || !price) return std::nullopt;
+  return std::pair{*paid, *price};
 }
 
 glm::vec2 middleOnScreen(const Node* node) {
@@ -171,6 +195,36 @@ Eyes::Eyes(Scene& scene) {
       if (const Node* line = scene.findByName(station)) materials.rows.push_back({row, line});
   for (ShopEyes* shop : {&managers, &materials})
     shop->close = shop->panel->find("close");
+  findPaidZones(scene);
+  for (int i = 0; i < kShops; ++i)
+    panelZones_.push_back({&landmark(scene, kShopZones[i]),
+                           {zoneOf(landmark(scene, kShopZones[i])), static_cast<Shop>(i)}});
+  for (std::string_view name : kOtherPanelZones)
+    if (const Node* zone = scene.findByName(name))
+      panelZones_.push_back({zone, {zoneOf(*zone), std::nullopt}});
+  for (const auto& [name, close] : kOtherPanels)
+    if (const Node* panel = scene.findByName(name))
+      otherPanels_.push_back({panel, panel->find(close)});
+}
+
+// Every node with a trigger zone in the groups is a paid zone; a group the factory does not have
+// yet is skipped. Its rank: the main expansion by its name, the heavy line by its name or title.
+void Eyes::findPaidZones(Scene& scene) {
+  for (std::string_view group : kPaidZoneGroups) {
+    const Node* holder = scene.findPath(group);
+    if (!holder) continue;
+    for (const Node* zone : holder->children()) {
+      if (!hasTrigger(*zone)) continue;
+      ZoneEyes eyes{zone, zone->find("label/paid"), zoneOf(*zone), 2};
+      const std::string_view name = zone->name();
+      if (name == "expansionmain")
+        eyes.rank = 0;
+      else if (name.find("heavy") != std::string_view::npos ||
+               textOf(zone->find("label/title")).find("HEAVY") != std::string_view::npos)
+        eyes.rank = 1;
+      zones_.push_back(eyes);
+    }
+  }
 }
 
 void Eyes::lookAtPanel(const ShopEyes& shop, Sight& s) const {
@@ -186,6 +240,13 @@ void Eyes::lookAtPanel(const ShopEyes& shop, Sight& s) const {
     offer.tap = middleOnScreen(r.row->find("buy"));
     s.offers.push_back(std::move(offer));
   }
+}
+
+std::string Eyes::paidZoneTitle(int id) const {
+  std::string title(textOf(zones_[static_cast<std::size_t>(id)].zone->find("label/title")));
+  for (char& c : title)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return title.empty() ? zones_[static_cast<std::size_t>(id)].zone->name() : title;
 }
 
 Sight Eyes::look(Scene& scene) const {
@@ -241,6 +302,24 @@ Sight Eyes::look(Scene& scene) const {
       lookAtPanel(shops_[i], s);
       break;
     }
+  for (std::size_t i = 0; i < zones_.size(); ++i) {
+    const ZoneEyes& z = zones_[i];
+    if (!z.zone->activeInHierarchy()) continue;
+    PaidZone zone;
+    zone.id = static_cast<int>(i);
+    zone.square = z.square;
+    zone.rank = z.rank;
+    if (const auto label = paidOfPrice(textOf(z.paid))) {
+      zone.paid = label->first;
+      zone.price = label->second;
+    }
+    s.zones.push_back(zone);
+  }
+  for (const auto& [zone, panelZone] : panelZones_)
+    if (zone->activeInHierarchy()) s.panelZones.push_back(panelZone);
+  for (const OtherPanel& other : otherPanels_)
+    if (other.panel->activeInHierarchy() && other.close)
+      s.otherPanelClose = middleOnScreen(other.close);
   s.cameraForward = flatUnit(camera_->forward(), {0.0f, 1.0f});
   s.cameraRight = flatUnit(camera_->right(), {1.0f, 0.0f});
   return s;

@@ -1,8 +1,8 @@
 #pragma once
 // What a player sees of the factory in one frame: where the character, the truck and the parked
 // cars stand, which parts stand on the truck, the stations and the rollers, the banner, the money
-// piles, the money counter, the upgrade panel on screen with its offers, and whether the joystick
-// is on screen. It only reads the scene.
+// piles, the money counter, the upgrade panel on screen with its offers, the paid zones on offer
+// with their labels, and whether the joystick is on screen. It only reads the scene.
 
 #include <array>
 #include <optional>
@@ -38,6 +38,31 @@ struct Offer {
   bool full() const { return level.starts_with("FULL"); }
 };
 
+// A square on the floor (x, z).
+struct Square {
+  glm::vec2 min{0.0f}, max{0.0f};
+  glm::vec2 centre() const { return (min + max) * 0.5f; }
+  // Within the square grown by `margin` all round.
+  bool contains(glm::vec2 p, float margin = 0.0f) const {
+    return p.x >= min.x - margin && p.x <= max.x + margin && p.y >= min.y - margin &&
+           p.y <= max.y + margin;
+  }
+  Square grown(float margin) const { return {min - margin, max + margin}; }
+};
+
+// A paid zone on offer (its node shows): an expansion or a space unlock, with its label.
+struct PaidZone {
+  int id = 0;  // which of the factory's zones, the same all the run
+  Square square;
+  // As the label reads "PAID/PRICE"; a label reading anything else (a space unlock's name before
+  // its first payment) is paid 0 of a price not known.
+  int paid = 0;
+  std::optional<int> price;
+  // The zones that make room for more hires, bought before anything else: the main expansion (0)
+  // and the heavy line (1); every other zone is 2.
+  int rank = 2;
+};
+
 // A finished car standing on a parking spot.
 struct ParkedCar {
   NodeRef node;
@@ -63,9 +88,18 @@ struct Sight {
   // Its rows for things the factory has: every manager row, and the materials of the lines
   // whose stations stand on the floor.
   std::vector<Offer> offers;
-  glm::vec2 closeTap{0.0f};             // the panel's close button
-  glm::vec2 cameraRight{1.0f, 0.0f};    // on the floor (x, z), unit length
-  glm::vec2 cameraForward{0.0f, 1.0f};  // on the floor (x, z), unit length
+  glm::vec2 closeTap{0.0f};     // the panel's close button
+  std::vector<PaidZone> zones;  // the paid zones on offer
+  // The zones that open a panel, shown: the two it shops at and the others (paint, the later
+  // lines' materials), which it only keeps off.
+  struct PanelZone {
+    Square square;
+    std::optional<Shop> shop;
+  };
+  std::vector<PanelZone> panelZones;
+  std::optional<glm::vec2> otherPanelClose;  // another panel on screen: its close button
+  glm::vec2 cameraRight{1.0f, 0.0f};         // on the floor (x, z), unit length
+  glm::vec2 cameraForward{0.0f, 1.0f};       // on the floor (x, z), unit length
 
   int load() const { return onTruck[0] + onTruck[1] + onTruck[2] + onTruck[3]; }
 };
@@ -83,6 +117,9 @@ class Eyes {
   glm::vec2 sellPoint(int i) const { return sellPoint_[i]; }
   glm::vec2 moneyZone(int i) const { return moneyZone_[i]; }
   glm::vec2 shopZone(Shop shop) const { return shops_[static_cast<int>(shop)].zone; }
+  const Square& paidZone(int id) const { return zones_[static_cast<std::size_t>(id)].square; }
+  // The zone's title as its label shows it ("NEW HALL", "PARKING"), in lower case.
+  std::string paidZoneTitle(int id) const;
 
  private:
   static int index(Part part) { return static_cast<int>(part); }
@@ -98,6 +135,19 @@ class Eyes {
     glm::vec2 zone{0.0f};
   };
   void lookAtPanel(const ShopEyes& shop, Sight& sight) const;
+  struct ZoneEyes {
+    const Node* zone = nullptr;
+    const Node* paid = nullptr;  // the label's "PAID/PRICE"
+    Square square;
+    int rank = 2;
+  };
+  void findPaidZones(Scene& scene);
+  struct OtherPanel {
+    const Node* panel = nullptr;
+    const Node* close = nullptr;
+  };
+  std::vector<OtherPanel> otherPanels_;
+  std::vector<std::pair<const Node*, Sight::PanelZone>> panelZones_;
 
   Node* character_ = nullptr;
   Node* truck_ = nullptr;
@@ -117,6 +167,7 @@ class Eyes {
   std::array<glm::vec2, kSellPoints> sellPoint_{};
   std::array<glm::vec2, kSellPoints> moneyZone_{};
   glm::vec2 stacker_{0.0f};
+  std::vector<ZoneEyes> zones_;
 };
 
 }  // namespace gy

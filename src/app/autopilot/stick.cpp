@@ -1,6 +1,8 @@
 #include "app/autopilot/stick.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "platform/input/input.hpp"
 #include "platform/nav/nav_world.hpp"
@@ -18,6 +20,13 @@ constexpr float kMinHeadway = 0.4f;    // units per second below which the mover
 constexpr int kBackOffFrames = 40;     // how long it backs off when stuck
 constexpr float kPassPoint = 1.2f;     // a path point this near counts as passed
 constexpr float kMinStrength = 0.35f;  // the gentlest push nearing the destination
+// Keeping off a square: no leg of the path comes nearer to it than kClearance (the walker's
+// radius and some room for its turns); the way round passes its corners kRoundAt out, far enough
+// that cutting a corner by kPassPoint still clears it.
+constexpr float kClearance = 0.8f;
+constexpr float kRoundAt = 2.0f;
+// A leg the floor allows: a complete path on the mesh about as long as the straight line.
+constexpr float kStraightEnough = 1.15f;
 
 glm::vec3 onFloor(glm::vec2 p) {
   return {p.x, 0.0f, p.y};
@@ -26,6 +35,41 @@ glm::vec3 onFloor(glm::vec2 p) {
 glm::vec2 turned(glm::vec2 v, float degrees) {
   const float a = glm::radians(degrees);
   return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+
+// Whether the segment a-b passes through the square (Liang-Barsky clipping).
+bool crosses(glm::vec2 a, glm::vec2 b, const Square& square) {
+  const glm::vec2 d = b - a;
+  float enter = 0.0f, leave = 1.0f;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float lo = square.min[axis] - a[axis], hi = square.max[axis] - a[axis];
+    if (std::abs(d[axis]) < 1e-6f) {
+      if (lo > 0.0f || hi < 0.0f) return false;
+      continue;
+    }
+    float t0 = lo / d[axis], t1 = hi / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+float lengthOf(std::span<const glm::vec2> points) {
+  float length = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    length += glm::distance(points[i - 1], points[i]);
+  return length;
+}
+
+bool walkable(NavWorld& nav, glm::vec2 a, glm::vec2 b) {
+  const NavPath path = nav.findPath(onFloor(a), onFloor(b));
+  if (!path.complete) return false;
+  float length = 0.0f;
+  for (std::size_t i = 1; i < path.points.size(); ++i)
+    length += glm::distance(path.points[i - 1], path.points[i]);
+  return length <= glm::distance(a, b) * kStraightEnough + 0.3f;
 }
 
 }  // namespace
@@ -69,20 +113,65 @@ void Route::set(glm::vec2 to, float arriveWithin) {
   backOffFrames_ = 0;
 }
 
-void Route::plan(NavWorld& nav, glm::vec2 at) {
+void Route::plan(NavWorld& nav, glm::vec2 at, std::span<const Square> keepOff) {
   points_.clear();
+  points_.push_back(at);
   for (glm::vec3 p : nav.findPath(onFloor(at), onFloor(to_)).points)
     points_.push_back({p.x, p.z});
   // A partial or empty path still heads for the destination once its end is reached.
   points_.push_back(to_);
+  for (const Square& square : keepOff)
+    goRound(nav, square);
   next_ = 0;
   framesSincePlan_ = 0;
   planned_ = true;
   lastAt_ = at;
 }
 
+// Each leg that crosses the square is replaced by the shortest way round its corners whose legs
+// the floor allows; a leg that starts or ends on the square itself is left as it is.
+void Route::goRound(NavWorld& nav, const Square& square) {
+  const Square kept = square.grown(kClearance);
+  const Square round = square.grown(kRoundAt);
+  const std::array<glm::vec2, 4> corners{round.min, glm::vec2(round.max.x, round.min.y), round.max,
+                                         glm::vec2(round.min.x, round.max.y)};
+  for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
+    const glm::vec2 a = points_[i], b = points_[i + 1];
+    if (!crosses(a, b, kept) || kept.contains(a) || kept.contains(b)) continue;
+    // The ways round: from a corner in sight of a, along the sides one way or the other, to the
+    // first corner in sight of b. Shortest first; the first the floor allows is taken.
+    std::vector<std::vector<glm::vec2>> ways;
+    for (int first = 0; first < 4; ++first) {
+      if (crosses(a, corners[first], kept)) continue;
+      for (int turn : {1, 3}) {
+        std::vector<glm::vec2> way{a};
+        for (int k = 0, c = first; k < 3; ++k, c = (c + turn) % 4) {
+          way.push_back(corners[c]);
+          if (!crosses(corners[c], b, kept)) {
+            way.push_back(b);
+            ways.push_back(std::move(way));
+            break;
+          }
+        }
+      }
+    }
+    std::sort(ways.begin(), ways.end(),
+              [](const auto& x, const auto& y) { return lengthOf(x) < lengthOf(y); });
+    for (const std::vector<glm::vec2>& way : ways) {
+      bool allowed = true;
+      for (std::size_t leg = 1; allowed && leg < way.size(); ++leg)
+        allowed = walkable(nav, way[leg - 1], way[leg]);
+      if (!allowed) continue;
+      points_.insert(points_.begin() + static_cast<std::ptrdiff_t>(i) + 1, way.begin() + 1,
+                     way.end() - 1);
+      i += way.size() - 2;
+      break;
+    }
+  }
+}
+
 bool Route::step(Input& input, Stick& stick, const Sight& sight, NavWorld& nav, glm::vec2 at,
-                 float slowWithin) {
+                 float slowWithin, std::span<const Square> keepOff) {
   const float left = glm::distance(at, to_);
   if (left < arrive_) {
     stick.release(input);
@@ -94,7 +183,7 @@ bool Route::step(Input& input, Stick& stick, const Sight& sight, NavWorld& nav, 
     if (backOffFrames_ == 0) planned_ = false;
     return false;
   }
-  if (!planned_ || ++framesSincePlan_ > kReplanEvery) plan(nav, at);
+  if (!planned_ || ++framesSincePlan_ > kReplanEvery) plan(nav, at, keepOff);
   while (next_ + 1 < points_.size() && glm::distance(at, points_[next_]) < kPassPoint)
     ++next_;
   const glm::vec2 aim = points_[next_] - at;

@@ -1,9 +1,11 @@
 #pragma once
 // The bot's thumb on the joystick: it presses, drags towards a direction on the floor and lets
 // go, through the scene's pointer events only. It also steers along a route planned over the
-// navigation mesh, and notices when it makes no headway.
+// navigation mesh, round the squares it is told to keep off, and notices when it makes no headway.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -40,15 +42,17 @@ class Route {
  public:
   // Starts a new trip to `to`.
   void set(glm::vec2 to, float arriveWithin);
-  // One frame of the trip for the mover at `at`: true once it is there (the stick let go).
+  // One frame of the trip for the mover at `at`: true once it is there (the stick let go). The
+  // path goes round every square of `keepOff` where the floor leaves a way round it.
   bool step(Input& input, Stick& stick, const Sight& sight, NavWorld& nav, glm::vec2 at,
-            float slowWithin);
+            float slowWithin, std::span<const Square> keepOff = {});
   glm::vec2 destination() const { return to_; }
   // Frames spent without getting closer; the route backs off and plans again after a second.
   int stuckFrames() const { return stuckFrames_; }
 
  private:
-  void plan(NavWorld& nav, glm::vec2 at);
+  void plan(NavWorld& nav, glm::vec2 at, std::span<const Square> keepOff);
+  void goRound(NavWorld& nav, const Square& square);
 
   glm::vec2 to_{0.0f};
   float arrive_ = 1.0f;
