@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "app/autopilot/sight.hpp"
 #include "app/autopilot/stick.hpp"
@@ -116,6 +117,7 @@ struct Autopilot::Impl {
   std::array<std::optional<int>, kShops> cheapest{};
   std::set<std::string> refused;
   long refusedSince = 0;
+  std::array<bool, kShops> refusedAt{};  // the panels that refused something lately
   unsigned visited = 0;
   struct Tap {
     std::optional<glm::vec2> releaseAt;  // pressed last frame, released this one
@@ -138,6 +140,7 @@ struct Autopilot::Impl {
 
   void begin(Scene& s);
   void followFloor(Scene& s, const Sight& sight);
+  void forgetRefusals();
   void watchZones(const Sight& sight);
   void play(Input& input, const Sight& sight);
   void enter(Step next) {
@@ -313,15 +316,12 @@ void Autopilot::Impl::shopAt(Input& input, const Sight& s) {
   if (!s.panel) return afterShopping(s);
   if (frame - tap.at < kTapSettle) return;
   if (!tap.offer.empty()) {
-    if (s.money == tap.moneyBefore)
+    if (s.money == tap.moneyBefore) {
       refused.insert(tap.offer);
-    else
+      refusedAt[static_cast<int>(shop)] = true;
+    } else
       lastBuy = tap.offer;
     tap.offer.clear();
-  }
-  if (frame - refusedSince > kForgetRefusals) {
-    refused.clear();
-    refusedSince = frame;
   }
   const Offer* best = nullptr;
   int left = kNothingLeft;
@@ -348,10 +348,21 @@ void Autopilot::Impl::afterShopping(const Sight& s) {
 // The bot's maps follow the floor: a wall hidden by an opening, a hall shown. It looks when the
 // zones on offer change (one opened, or a new hall shows its own) and every second besides.
 void Autopilot::Impl::followFloor(Scene& s, const Sight& sight) {
+  // An opening may let the panels sell what they refused (more hires in a bigger factory).
+  if (sight.zones.size() != zonesShown || frame - refusedSince > kForgetRefusals) forgetRefusals();
   if (sight.zones.size() == zonesShown && frame % kLookAtFloorEvery != 0) return;
   zonesShown = sight.zones.size();
   walkNav->run(s);
   driveNav->run(s);
+}
+
+// Refusals are believed for a while: then the panels that refused are looked at again.
+void Autopilot::Impl::forgetRefusals() {
+  refusedSince = frame;
+  if (refused.empty()) return;
+  refused.clear();
+  for (int i = 0; i < kShops; ++i)
+    if (std::exchange(refusedAt[i], false)) cheapest[i].reset();
 }
 
 // The prices the labels show, the squares to keep off and the counter's fall.
