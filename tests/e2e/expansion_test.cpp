@@ -81,10 +81,15 @@ TEST(Expansion, ASaveWithEverythingPaidShowsTheSameFactoryInAFreshGame) {
   std::vector<std::string> first;
   {
     prefs::SqliteStore store(keyTable(), save);
-    for (auto [key, value] : {std::pair{Key::tut, 6}, {Key::extendmoney, 50000},
-                              {Key::extendheavy, 50000}, {Key::extendmanager, 15000},
-                              {Key::extendrepair, 25000}, {Key::parkingspace, 3},
-                              {Key::repairspace, 1}, {Key::employees, 8}, {Key::salesmen, 3}})
+    for (auto [key, value] : {std::pair{Key::tut, 6},
+                              {Key::extendmoney, 50000},
+                              {Key::extendheavy, 50000},
+                              {Key::extendmanager, 15000},
+                              {Key::extendrepair, 25000},
+                              {Key::parkingspace, 3},
+                              {Key::repairspace, 1},
+                              {Key::employees, 8},
+                              {Key::salesmen, 3}})
       store.setInt(keyId(key), value);
     Floor game{store};
     game.frames(120);
@@ -99,9 +104,9 @@ TEST(Expansion, ASaveWithEverythingPaidShowsTheSameFactoryInAFreshGame) {
   for (const char* open : {"hall2", "heavyarea", "office", "repairroom", "spot4", "spot5",
                            "repairbay1", "worker8", "salesman3"})
     EXPECT_TRUE(again.at(open).activeInHierarchy()) << open;
-  for (const char* closed : {"expansionmain", "heavyexpansion", "managerexpansion", "wallsouth",
-                             "paintroom", "spot6", "parkingspace2", "repairbay2", "worker9",
-                             "salesman4"})
+  for (const char* closed :
+       {"expansionmain", "heavyexpansion", "managerexpansion", "wallsouth", "paintroom", "spot6",
+        "parkingspace2", "repairbay2", "worker9", "salesman4"})
     EXPECT_FALSE(again.at(closed).activeInHierarchy()) << closed;
   EXPECT_TRUE(again.at("parkingspace4").activeInHierarchy()) << "the next parking space is offered";
   EXPECT_FALSE(again.at("parkingspace5").activeInHierarchy()) << "only the next one";
