@@ -1,6 +1,7 @@
 // The navigation facility's costs on the real factory: building its mesh from the walls and
-// machines, and one navigation phase with 20 agents walking across the floor (the obstacle check,
-// the crowd step and the nodes following).
+// machines (the first hall alone, and both halls once the main expansion has opened the second:
+// the rebuild the game does in the frame the wall goes), and one navigation phase with 20 agents
+// walking across the floor (the obstacle check, the crowd step and the nodes following).
 
 #include <benchmark/benchmark.h>
 
@@ -19,30 +20,38 @@
 namespace {
 
 struct Factory {
+  explicit Factory(bool secondHall = false) {
+    if (secondHall) store.setInt(gy::keyId(gy::Key::extendmoney), 50000);
+    scene = gy::loadWorld(gy::defaultSceneFile(), store, gy::Screen::kDefaultSize);
+    if (secondHall) scene->runFrame(1.0f / 60.0f);  // the paid expansion opens as it starts
+  }
   gy::prefs::MemoryStore store{gy::keyTable()};
-  std::unique_ptr<gy::Scene> scene =
-      gy::loadWorld(gy::defaultSceneFile(), store, gy::Screen::kDefaultSize);
-  gy::NavWorld& nav = scene->service<gy::NavWorld>();
+  std::unique_ptr<gy::Scene> scene;
+  gy::NavWorld& nav() { return scene->service<gy::NavWorld>(); }
 };
 
 void BuildTheFactoryMesh(benchmark::State& state) {
-  Factory f;
+  Factory f(state.range(0) != 0);
   std::vector<gy::nav_detail::ColliderStamp> stamps;
   std::vector<gy::nav_detail::Outline> outlines;
   std::vector<const gy::Node*> walk;
   gy::nav_detail::stampObstacles(*f.scene, stamps, walk);
   gy::nav_detail::outlinesOf(stamps, outlines);
-  const auto floor = gy::nav_detail::floorOf(f.nav.settings(), outlines);
+  const auto floor = gy::nav_detail::floorOf(f.nav().settings(), outlines);
   std::size_t polygons = 0;
   for (auto _ : state) {
-    auto mesh = gy::nav_detail::buildNavMesh(f.nav.settings(), *floor, outlines, f.scene->log());
+    auto mesh = gy::nav_detail::buildNavMesh(f.nav().settings(), *floor, outlines, f.scene->log());
     polygons = mesh ? mesh->polygons : 0;
     benchmark::DoNotOptimize(mesh.get());
   }
   state.counters["obstacles"] = static_cast<double>(outlines.size());
   state.counters["polygons"] = static_cast<double>(polygons);
 }
-BENCHMARK(BuildTheFactoryMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildTheFactoryMesh)
+    ->ArgName("secondhall")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // 20 agents cross the floor between the west and east sides, turning back as they arrive, so
 // every phase has the whole crowd walking.
@@ -60,12 +69,12 @@ void NavigationPhaseOf20Walkers(benchmark::State& state) {
   }
   f.scene->runFrame(1.0f / 60.0f);  // the frame time the phase steps by
   for (auto _ : state) {
-    f.nav.run(*f.scene);
+    f.nav().run(*f.scene);
     for (auto* a : agents)
       if (a->hasArrived()) a->setDestination({-a->destination().x, 0.0f, a->destination().z});
   }
-  state.counters["agents"] = static_cast<double>(f.nav.agentCount());
-  state.counters["plans"] = static_cast<double>(f.nav.pathsPlanned());
+  state.counters["agents"] = static_cast<double>(f.nav().agentCount());
+  state.counters["plans"] = static_cast<double>(f.nav().pathsPlanned());
 }
 BENCHMARK(NavigationPhaseOf20Walkers)->Unit(benchmark::kMicrosecond);
 
@@ -75,8 +84,8 @@ void NavigationPhaseWithoutAgents(benchmark::State& state) {
   Factory f;
   f.scene->runFrame(1.0f / 60.0f);
   for (auto _ : state)
-    f.nav.run(*f.scene);
-  state.counters["builds"] = static_cast<double>(f.nav.meshBuilds());
+    f.nav().run(*f.scene);
+  state.counters["builds"] = static_cast<double>(f.nav().meshBuilds());
 }
 BENCHMARK(NavigationPhaseWithoutAgents)->Unit(benchmark::kMicrosecond);
 
