@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "game/player/player.hpp"
 #include "game/upgrades/panel.hpp"
+#include "game/upgrades/payzone.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/fx/particles.hpp"
@@ -117,12 +117,8 @@ void extention::start() {
 }
 
 void extention::activeon() {
-  for (NodeRef n : actives)
-    setActive(n, true);
-  for (NodeRef n : deactives)
-    setActive(n, false);
   if (ParticleEffect* effect = openmap.get()) effect->play();
-  node().setActive(false);
+  payzone::open(actives, deactives, node());
 }
 
 void extention::showPaid(int paid) {
@@ -136,11 +132,7 @@ void extention::onTriggerEnter(Collider& other) {
 }
 
 void extention::onTriggerExit(Collider& other) {
-  Node& who = other.bodyNode();
-  if (!who.compareTag("Player")) return;
-  stopAllRoutines();  // what was paid stays saved
-  payzone::settleBalance(levelLoader, prefs());
-  payzone::stopBills(who.handle());
+  payzone::farewell(*this, other, levelLoader);  // what was paid stays saved
 }
 
 void extention::costart() {
@@ -151,13 +143,8 @@ void extention::costart() {
 // again every frame, so a bill arriving meanwhile counts.
 Routine extention::payIn(const Kind& k) {
   levelLoader.load(k.key, prefs());
-  for (;;) {
-    levelLoader.Loadmoney(prefs());
-    if (moneynum >= nimtoextend || levelLoader.money < 1) break;
-    moneynum = saturatedInt(static_cast<long long>(moneynum) + k.step);
+  while (payzone::takeStep(moneynum, nimtoextend, k.step, levelLoader, prefs())) {
     showPaid(moneynum);
-    levelLoader.money -= k.step;
-    levelLoader.Savemoney(prefs());
     levelLoader.*k.paid = moneynum;
     levelLoader.save(k.key, prefs());
     co_await nextFrame();
@@ -218,51 +205,5 @@ void checkExpansionZones(const Scene& scene, const std::filesystem::path& file) 
     }
   });
 }
-
-// [SECTION] The character and the balance
-
-namespace payzone {
-
-bool welcome(Collider& other, Node& zone, NodeRef& payer, LevelLoader& state,
-             const prefs::Store& store) {
-  Node& who = other.bodyNode();
-  if (!who.compareTag("Player")) return false;
-  state.Loadmoney(store);
-  if (state.money <= 0) return false;
-  // The pay-in may end before its first wait (a paid zone shown again): it must already know
-  // whose bills to stop.
-  payer = who.handle();
-  startBills(who, zone);
-  return true;
-}
-
-void startBills(Node& character, Node& zone) {
-  player* hub = character.getComponent<player>();
-  if (!hub) return;
-  hub->gomonpos = zone.handle();
-  hub->gomoney = true;
-  hub->time = static_cast<float>(character.scene().clock().time());
-}
-
-void stopBills(NodeRef character) {
-  Node* who = character.get();
-  player* hub = who ? who->getComponent<player>() : nullptr;
-  if (!hub) return;
-  hub->gomoney = false;
-  for (NodeRef bill : hub->moneybills)
-    if (Node* b = bill.get()) {
-      b->setLocalPosition(hub->fpos);
-      b->setActive(false);
-    }
-}
-
-void settleBalance(LevelLoader& state, prefs::Store& store) {
-  state.Loadmoney(store);
-  if (state.money >= 0) return;
-  state.money = 0;
-  state.Savemoney(store);
-}
-
-}  // namespace payzone
 
 }  // namespace gy

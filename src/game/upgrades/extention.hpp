@@ -76,19 +76,4 @@ class extention : public Component {
 // payments in the kind's key): throws SceneFileError naming `file` and both nodes.
 void checkExpansionZones(const Scene& scene, const std::filesystem::path& file);
 
-// What every paid zone does with the character and the balance.
-namespace payzone {
-// A collider entering a paid zone: when it is the player's and the balance holds money, the zone
-// remembers the character in `payer` and its bills start flying (the zone then starts its
-// pay-in). False for anyone else, or with no money.
-bool welcome(Collider& other, Node& zone, NodeRef& payer, LevelLoader& state,
-             const prefs::Store& store);
-// The hub's bills start flying from `character` to `zone`; nothing for a node without the hub.
-void startBills(Node& character, Node& zone);
-// The bills stop and go back, hidden, to their start on the character; nothing without the hub.
-void stopBills(NodeRef character);
-// A step taken the balance below 0: it is set to 0 and stored.
-void settleBalance(LevelLoader& state, prefs::Store& store);
-}  // namespace payzone
-
 }  // namespace gy

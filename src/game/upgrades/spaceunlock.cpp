@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/upgrades/extention.hpp"
 #include "game/upgrades/panel.hpp"
+#include "game/upgrades/payzone.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics/collider.hpp"
@@ -76,11 +76,7 @@ void spaceunlock::offerNext(int count) {
 }
 
 void spaceunlock::activeon() {
-  for (NodeRef n : actives)
-    setActive(n, true);
-  for (NodeRef n : deactives)
-    setActive(n, false);
-  node().setActive(false);
+  payzone::open(actives, deactives, node());
 }
 
 void spaceunlock::showPaid() {
@@ -92,21 +88,12 @@ void spaceunlock::onTriggerEnter(Collider& other) {
 }
 
 void spaceunlock::onTriggerExit(Collider& other) {
-  Node& who = other.bodyNode();
-  if (!who.compareTag("Player")) return;
-  stopAllRoutines();  // what was paid stays in moneynum for this run
-  payzone::settleBalance(levelLoader, prefs());
-  payzone::stopBills(who.handle());
+  payzone::farewell(*this, other, levelLoader);  // what was paid stays in moneynum for this run
 }
 
 Routine spaceunlock::moneycheck() {
-  for (;;) {
-    levelLoader.Loadmoney(prefs());
-    if (moneynum >= nimtoextend || levelLoader.money < 1) break;
-    moneynum = saturatedInt(static_cast<long long>(moneynum) + kStep);
+  while (payzone::takeStep(moneynum, nimtoextend, kStep, levelLoader, prefs())) {
     showPaid();
-    levelLoader.money -= kStep;
-    levelLoader.Savemoney(prefs());
     co_await nextFrame();
   }
   payzone::settleBalance(levelLoader, prefs());
