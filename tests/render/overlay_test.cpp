@@ -11,6 +11,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/ui/overlay.hpp"
+#include "platform/ui/test_element.hpp"
 #include "render/context.hpp"
 #include "render/font.hpp"
 #include "render/overlay_quads.hpp"
@@ -133,11 +134,7 @@ struct UiScene : testing::Test {
 
   template <class G = Image>
   G& element(const char* name, glm::vec2 layoutPos, glm::vec2 size, Node* parent = nullptr) {
-    Node& n = scene.createNode(name, parent ? parent : &ui);
-    n.setLocalPosition({layoutPos, 0.0f});
-    G& g = n.addComponent<G>();
-    g.size = {size, 0.0f};
-    return g;
+    return test::addElement<G>(scene, parent ? *parent : ui, name, layoutPos, size);
   }
   void live() {
     scene.makeLive();

@@ -7,6 +7,7 @@
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/overlay.hpp"
+#include "platform/ui/test_element.hpp"
 
 namespace gy {
 namespace {
@@ -34,11 +35,7 @@ struct OverlayFixture : testing::Test {
 
   template <class G = Image>
   G& element(const char* name, glm::vec2 layoutPos, glm::vec2 size, Node* parent = nullptr) {
-    Node& n = scene.createNode(name, parent ? parent : &ui);
-    n.setLocalPosition({layoutPos, 0.0f});
-    G& g = n.addComponent<G>();
-    g.size = {size, 0.0f};
-    return g;
+    return test::addElement<G>(scene, parent ? *parent : ui, name, layoutPos, size);
   }
   void frame() { scene.runFrame(1.0f / 60.0f); }
   void tap(glm::vec2 down, glm::vec2 up) {
