@@ -21,7 +21,7 @@ namespace {
 
 BalanceSample sample(const HeadlessRun& run) {
   const Tally& t = run.tally();
-  return {run.gameSeconds(), t.money(), t.carsBuilt(), t.carsSold(), t.earned()};
+  return {run.gameSeconds(), t.money(), t.carsBuilt(), t.carsSold(), t.earned(), t.repairs()};
 }
 
 std::string written(std::ofstream& file, const std::filesystem::path& path) {
@@ -34,11 +34,11 @@ std::string written(std::ofstream& file, const std::filesystem::path& path) {
 std::string writeBalanceCsv(std::span<const BalanceSample> samples,
                             const std::filesystem::path& path) {
   std::ofstream file(path);
-  file << "game_seconds,money,cars_built,cars_sold,earned\n";
+  file << "game_seconds,money,cars_built,cars_sold,earned,cars_repaired\n";
   for (const BalanceSample& s : samples) {
     char row[128];
-    std::snprintf(row, sizeof row, "%.0f,%d,%d,%d,%lld\n", s.gameSeconds, s.money, s.carsBuilt,
-                  s.carsSold, s.earned);
+    std::snprintf(row, sizeof row, "%.0f,%d,%d,%d,%lld,%d\n", s.gameSeconds, s.money, s.carsBuilt,
+                  s.carsSold, s.earned, s.carsRepaired);
     file << row;
   }
   return written(file, path);
@@ -181,9 +181,10 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
       err << "gearyard: " << problem << "\n";
       return 1;
     }
-  out << "gearyard: " << run.tally().carsSold() << " cars sold, balance " << run.tally().money()
-      << " after " << options.minutes << " minutes; wrote " << csv.string() << ", " << png.string()
-      << ", " << milestones.string() << " and " << hires.string() << "\n";
+  out << "gearyard: " << run.tally().carsSold() << " cars sold, " << run.tally().repairs()
+      << " repaired, balance " << run.tally().money() << " after " << options.minutes
+      << " minutes; wrote " << csv.string() << ", " << png.string() << ", " << milestones.string()
+      << " and " << hires.string() << "\n";
   return 0;
 }
 

@@ -40,6 +40,7 @@ struct BalanceSample {
   int carsBuilt;
   int carsSold;
   long long earned;
+  int carsRepaired;
 };
 
 // Money earned a game minute before and after one hire.

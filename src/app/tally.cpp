@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/repair/wreckedcar.hpp"
 #include "game/sales/wholecar.hpp"
 #include "game/state/keys.hpp"
 #include "game/upgrades/extention.hpp"
@@ -90,9 +91,9 @@ void followCount(const prefs::Store& store, const Upgrade& u, int& seen, double 
 
 std::string_view Tally::milestoneName(int milestone) {
   static constexpr std::array<std::string_view, kMilestoneCount> kNames = {
-      "first_car_built", "first_sale",      "first_collection",
-      "tutorial_step_1", "tutorial_step_2", "tutorial_step_3",
-      "tutorial_step_4", "tutorial_step_5", "tutorial_step_6"};
+      "first_car_built", "first_sale",      "first_collection", "tutorial_step_1",
+      "tutorial_step_2", "tutorial_step_3", "tutorial_step_4",  "tutorial_step_5",
+      "tutorial_step_6", "first_repair"};
   return kNames.at(static_cast<std::size_t>(milestone));
 }
 
@@ -168,6 +169,19 @@ void Tally::scanCars(const Scene& scene, double now) {
   // Sold cars that drove off are recycled by the scene: their handles go stale.
   std::erase_if(cars_, [](const Car& c) { return !c.node; });
   scene.forEachNode([&](Node& n) {
+    if (const wreckedcar* wreck = n.getComponent<wreckedcar>()) {
+      // A car waits in its bay until it is mended; then it drives out.
+      auto seen = std::find_if(wrecks_.begin(), wrecks_.end(),
+                               [&](const Wreck& w) { return w.node == NodeRef(&n); });
+      if (seen == wrecks_.end()) seen = wrecks_.insert(wrecks_.end(), Wreck{&n});
+      const bool waiting = wreck->waiting();
+      if (seen->waiting && !waiting) {
+        ++repairs_;
+        reach(kFirstRepair, now);
+      }
+      seen->waiting = waiting;
+      return;
+    }
     const wholecar* car = n.getComponent<wholecar>();
     if (car == nullptr || !(car->parked || car->sold)) return;
     auto seen = std::find_if(cars_.begin(), cars_.end(),

@@ -30,6 +30,7 @@ class Tally {
     kFirstCollection,
     kTutorialStep1,
     kTutorialStep6 = kTutorialStep1 + 5,
+    kFirstRepair,
     kMilestoneCount
   };
   static std::string_view milestoneName(int milestone);
@@ -64,6 +65,8 @@ class Tally {
 
   int carsBuilt() const { return built_; }
   int carsSold() const { return sold_; }
+  // Wrecked cars mended in the repair shop: each that stopped waiting in its bay.
+  int repairs() const { return repairs_; }
   int money() const { return money_; }
   // Everything the balance has risen by in this run (collections), what was spent left out.
   long long earned() const { return earned_; }
@@ -91,6 +94,10 @@ class Tally {
     NodeRef node;
     bool sold = false;
   };
+  struct Wreck {
+    NodeRef node;
+    bool waiting = false;
+  };
 
   const prefs::Store& store_;
   int money_;
@@ -99,6 +106,8 @@ class Tally {
   int tut_;
   int built_ = 0;
   int sold_ = 0;
+  int repairs_ = 0;
+  std::vector<Wreck> wrecks_;  // the repair shop's cars, as last seen
   unsigned framesSinceScan_ = 0;
   std::vector<Car> cars_;  // the parked or sold cars still in the scene
   std::array<std::optional<double>, kMilestoneCount> reached_{};

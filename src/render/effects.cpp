@@ -62,6 +62,20 @@ constexpr Look kLooks[] = {
      -0.4f,
      0.0f},
     {"spark", 16, {1.0f, 0.62f, 0.15f, 1.0f}, 0.15f, 0.0f, 0.6f, 5.5f, {0, 1, 0}, 0.8f, 9.0f, 1.0f},
+    // A wrecked car's engine smoke: dark, slow, rising and spreading.
+    {"smoke",
+     14,
+     {0.22f, 0.22f, 0.24f, 0.6f},
+     0.3f,
+     3.0f,
+     1.8f,
+     1.1f,
+     {0, 1, 0},
+     0.35f,
+     -0.5f,
+     0.0f},
+    // A repaired car's cheer: a burst of green sparkles.
+    {"happy", 20, {0.45f, 0.95f, 0.4f, 1.0f}, 0.22f, 0.0f, 0.9f, 4.5f, {0, 1, 0}, 0.9f, 6.0f, 1.0f},
 };
 
 const Look& lookOf(std::string_view name) {

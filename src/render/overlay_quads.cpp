@@ -36,13 +36,17 @@ Shape namedShape(std::string_view picture) {
       {"icon-carbody", Shape::IconCarBody},
       {"icon-formula", Shape::IconFormula},
       {"icon-heavy", Shape::IconHeavy},
+      {"icon-wrench", Shape::IconWrench},
+      {"icon-battery", Shape::IconBattery},
+      {"icon-repairengine", Shape::IconRepairEngine},
+      {"icon-nitro", Shape::IconNitro},
   };
   for (const auto& [name, shape] : kPictures)
     if (name == picture) return shape;
   return Shape::Rounded;
 }
 
-bool isIcon(Shape shape) {
+bool isPartIcon(Shape shape) {
   return shape >= Shape::IconChassis && shape <= Shape::IconHeavy;
 }
 
@@ -52,7 +56,7 @@ Sprite spriteOf(std::string_view picture) {
   const std::size_t n = picture.size();
   if (n >= 2 && picture[n - 2] == '-' && picture[n - 1] >= '0' &&
       picture[n - 1] < '0' + kPartLevels)
-    if (const Shape shape = namedShape(picture.substr(0, n - 2)); isIcon(shape))
+    if (const Shape shape = namedShape(picture.substr(0, n - 2)); isPartIcon(shape))
       return {shape, picture[n - 1] - '0'};
   return {namedShape(picture), 0};
 }

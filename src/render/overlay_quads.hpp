@@ -49,11 +49,17 @@ enum class Shape : std::uint8_t {
   IconCarBody,  // a car body from the side
   IconFormula,  // a single-seat race car from the side
   IconHeavy,    // a truck cab from the side
-  Glyph,        // a glyph of the font's atlas
+  // The repair shop's requests over a wrecked car, each in its own colours on a white bubble.
+  IconWrench,        // a steel open-end wrench
+  IconBattery,       // a battery with its terminals and a lightning bolt
+  IconRepairEngine,  // the engine block in orange-red
+  IconNitro,         // a nitro bottle with its valve
+  Glyph,             // a glyph of the font's atlas
 };
 
-// What a picture's name says: its shape, and for a part's icon the level it shows. An icon's name
-// may end in its level, one digit: "icon-tire-3"; without one ("icon-tire") it shows level 0.
+// What a picture's name says: its shape, and for a part's icon the level it shows. A part icon's
+// name may end in its level, one digit: "icon-tire-3"; without one ("icon-tire") it shows level 0.
+// The repair requests have no level.
 struct Sprite {
   Shape shape = Shape::Plain;
   int level = 0;

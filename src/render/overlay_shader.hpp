@@ -92,12 +92,15 @@ float quad(vec2 p, vec2 a, vec2 b, vec2 c, vec2 d) {
 
 // How much of this pixel a shape covers.
 float cover(float d) { return clamp(0.5 - d / pixel, 0.0, 1.0); }
+// Lays `top` over `base`, both with straight (not premultiplied) alpha.
+vec4 over(vec4 base, vec4 top) {
+  float outA = top.a + base.a * (1.0 - top.a);
+  vec3 rgb = outA > 0.0 ? (top.rgb * top.a + base.rgb * base.a * (1.0 - top.a)) / outA : vec3(0.0);
+  return vec4(rgb, outA);
+}
 // Paints `colour` over `base` where the shape of distance `d` is.
 vec4 paint(vec4 base, vec4 colour, float d) {
-  float a = colour.a * cover(d);
-  float outA = a + base.a * (1.0 - a);
-  vec3 rgb = outA > 0.0 ? (colour.rgb * a + base.rgb * base.a * (1.0 - a)) / outA : vec3(0.0);
-  return vec4(rgb, outA);
+  return over(base, vec4(colour.rgb, colour.a * cover(d)));
 }
 
 const vec4 CLEAR = vec4(0.0);
@@ -223,9 +226,21 @@ vec3 heavyIcon(vec2 q) {  // a truck cab from the side, front to the right
   return vec3(body, shine, detail);
 }
 
-// The icon of a part in the tint of the quad's level: a rim, the silhouette shaded from a lit top,
-// lit edges and darker details. A part too dark for dark details and a dark rim (black) gets light
-// ones instead, so it reads on a dark row as on a light one.
+// A silhouette in `tint`: a rim `rimWidth` wide, the face shaded from a lit top, lit edges and
+// darker details. A tint too dark for dark details and a dark rim (black) gets light ones instead,
+// so it reads on a dark row as on a light one.
+vec4 shadedIcon(vec3 d, vec3 tint, vec2 q, float r, float rimWidth) {
+  d *= r;
+  vec3 face = tint * mix(0.8, 1.12, clamp(q.y * 0.5 + 0.5, 0.0, 1.0));
+  float dark = 1.0 - smoothstep(0.15, 0.3, max(tint.r, max(tint.g, tint.b)));
+  vec4 rim = mix(RIM, vec4(0.62, 0.66, 0.74, 0.9), dark);
+  vec4 c = paint(CLEAR, rim, d.x - max(rimWidth, 1.5 * pixel));
+  c = paint(c, vec4(min(face, 1.0), 1.0), d.x);
+  c = paint(c, vec4(mix(tint, vec3(1.0), 0.5), 1.0), max(d.y, d.x));
+  return paint(c, vec4(mix(tint * 0.55, vec3(0.34), dark), 1.0), max(d.z, d.x));
+}
+
+// The icon of a part in the tint of the quad's level.
 vec4 partIcon(int shape, vec2 q, float r) {
   vec3 d = shape == ICON_CHASSIS  ? chassisIcon(q)
          : shape == ICON_TIRE     ? tireIcon(q)
@@ -233,15 +248,100 @@ vec4 partIcon(int shape, vec2 q, float r) {
          : shape == ICON_CAR_BODY ? carBodyIcon(q)
          : shape == ICON_FORMULA  ? formulaIcon(q)
                                   : heavyIcon(q);
-  d *= r;
-  vec3 tint = LEVEL_TINTS[clamp(int(vShape.w + 0.5), 0, LEVELS - 1)];
-  vec3 face = tint * mix(0.8, 1.12, clamp(q.y * 0.5 + 0.5, 0.0, 1.0));
-  float dark = 1.0 - smoothstep(0.15, 0.3, max(tint.r, max(tint.g, tint.b)));
-  vec4 rim = mix(RIM, vec4(0.62, 0.66, 0.74, 0.9), dark);
-  vec4 c = paint(CLEAR, rim, d.x - max(0.07 * r, 1.5 * pixel));
-  c = paint(c, vec4(min(face, 1.0), 1.0), d.x);
-  c = paint(c, vec4(mix(tint, vec3(1.0), 0.5), 1.0), max(d.y, d.x));
-  return paint(c, vec4(mix(tint * 0.55, vec3(0.34), dark), 1.0), max(d.z, d.x));
+  return shadedIcon(d, LEVEL_TINTS[clamp(int(vShape.w + 0.5), 0, LEVELS - 1)], q, r, 0.07 * r);
+}
+
+// [SECTION] The repair requests
+// What a wrecked car asks for, over it in the repair shop: a white speech bubble with a dark
+// outline, its tail pointing down at the car, holding the item in its own colours. Drawn in units
+// of the half size (-1..1) like the parts' icons; the item fits in a circle of about 0.62.
+
+const vec4 INK = vec4(0.1, 0.11, 0.14, 1.0);  // the outlines, opaque to read over the floor
+
+// The bubble's outline (x) and its white inside (y).
+vec2 bubble(vec2 q) {
+  float disc = circle(q - vec2(0.0, 0.05), 0.88);
+  float tail = triangle(q - vec2(0.0, -0.99), vec2(0.24, 0.4));
+  float d = min(disc, tail - 0.02);
+  return vec2(d, d + 0.075);
+}
+
+// Paints a part of the item: its outline, then its face.
+vec4 inked(vec4 c, vec3 face, float d, float r) {
+  c = paint(c, INK, d * r - max(0.045 * r, 1.5 * pixel));
+  return paint(c, vec4(face, 1.0), d * r);
+}
+
+vec4 wrenchItem(vec4 c, vec2 q, float r) {  // lying from bottom-left to its open jaw top-right
+  vec2 u = vec2(q.x + q.y, q.y - q.x) * 0.70710678;  // along the wrench, and across it
+  float handle = box(u - vec2(-0.08, 0.0), vec2(0.42, 0.11), 0.09);
+  vec2 head = u - vec2(0.42, 0.0);
+  // The jaw opens along the wrench, turned a little as a real one's is.
+  vec2 j = mat2(0.966, 0.259, -0.259, 0.966) * head;
+  float jaw = box(j - vec2(0.22, 0.0), vec2(0.2, 0.095), 0.025);
+  float top = max(circle(head, 0.26), -jaw);
+  vec2 tail = u - vec2(-0.52, 0.0);
+  float ring = circle(tail, 0.18);
+  float body = max(min(min(handle, top), ring), -circle(tail, 0.065));
+  c = inked(c, vec3(0.6, 0.63, 0.68), body, r);
+  // A recessed channel down the handle and a lit edge along its upper side.
+  float channel = box(u - vec2(-0.08, 0.0), vec2(0.26, 0.036), 0.034);
+  c = paint(c, vec4(0.45, 0.48, 0.53, 1.0), channel * r);
+  float lit = box(u - vec2(-0.08, 0.074), vec2(0.3, 0.016), 0.016);
+  lit = min(lit, max(abs(circle(head, 0.195)) - 0.02, -u.y + 0.1));
+  return paint(c, vec4(0.86, 0.88, 0.92, 1.0), max(lit, body) * r);
+}
+
+vec4 batteryItem(vec4 c, vec2 q, float r) {  // a dark box, red + and black - terminals, a bolt
+  vec2 post = vec2(abs(q.x) - 0.32, q.y - 0.34);
+  float terminals = box(post, vec2(0.1, 0.09), 0.025);
+  float red = max(terminals, q.x), black = max(terminals, -q.x);
+  c = inked(c, vec3(0.86, 0.16, 0.14), red, r);
+  c = inked(c, vec3(0.16, 0.16, 0.18), black, r);
+  float body = box(q - vec2(0.0, -0.1), vec2(0.56, 0.36), 0.06);
+  c = inked(c, vec3(0.24, 0.26, 0.3), body, r);
+  c = paint(c, vec4(0.34, 0.37, 0.42, 1.0), box(q - vec2(0.0, 0.2), vec2(0.5, 0.03), 0.02) * r);
+  // The signs under the terminals: + by the red one, - by the black.
+  float minus = box(q - vec2(0.32, 0.11), vec2(0.07, 0.022), 0.01);
+  float plus = min(box(q - vec2(-0.32, 0.11), vec2(0.07, 0.022), 0.01),
+                   box(q - vec2(-0.32, 0.11), vec2(0.022, 0.07), 0.01));
+  c = paint(c, vec4(0.92, 0.93, 0.95, 1.0), min(plus, minus) * r);
+  // A lightning bolt zigzagging down to the left, drawn as its upper and lower halves.
+  vec2 knee = vec2(0.0, -0.16), notch = vec2(0.04, -0.06);  // where the halves meet
+  float bolt = min(quad(q, vec2(0.14, 0.12), vec2(-0.16, -0.16), knee, notch),
+                   quad(q, knee, vec2(-0.1, -0.44), vec2(0.2, -0.06), notch));
+  return inked(c, vec3(1.0, 0.84, 0.1), bolt + 0.01, r);
+}
+
+vec4 nitroItem(vec4 c, vec2 q, float r) {  // a blue bottle, its valve on top, an orange band
+  float bottle = box(q - vec2(0.0, -0.14), vec2(0.27, 0.44), 0.21);
+  float neck = box(q - vec2(0.0, 0.36), vec2(0.085, 0.1), 0.02);
+  float valve = box(q - vec2(0.0, 0.47), vec2(0.14, 0.05), 0.02);
+  float wheel = min(box(q - vec2(0.0, 0.58), vec2(0.035, 0.08), 0.015),
+                    box(q - vec2(0.0, 0.64), vec2(0.15, 0.035), 0.03));
+  float outlet = box(q - vec2(0.17, 0.4), vec2(0.1, 0.035), 0.015);
+  c = inked(c, vec3(0.55, 0.58, 0.64), min(min(neck, valve), min(wheel, outlet)), r);
+  c = inked(c, vec3(0.14, 0.4, 0.9), bottle, r);
+  float band = max(bottle, abs(q.y + 0.16) - 0.1);
+  c = paint(c, vec4(1.0, 0.52, 0.1, 1.0), band * r);
+  c = paint(c, INK, max(bottle, abs(abs(q.y + 0.16) - 0.1) - 0.012) * r);
+  // Light down the bottle's left side.
+  float lit = box(q - vec2(-0.13, 0.06), vec2(0.035, 0.12), 0.035);
+  lit = min(lit, box(q - vec2(-0.13, -0.42), vec2(0.035, 0.08), 0.035));
+  return paint(c, vec4(0.62, 0.78, 1.0, 1.0), lit * r);
+}
+
+vec4 requestIcon(int shape, vec2 q, float r) {
+  vec2 b = bubble(q) * r;
+  vec4 c = paint(paint(CLEAR, INK, b.x), WHITE, b.y);
+  if (shape == ICON_WRENCH) return wrenchItem(c, q, r);
+  if (shape == ICON_BATTERY) return batteryItem(c, q, r);
+  if (shape == ICON_NITRO) return nitroItem(c, q, r);
+  // The part's engine, smaller to sit inside the bubble, outlined as the other items are.
+  const float scale = 0.68;
+  vec3 engine = engineIcon(q / scale) * scale;
+  c = paint(c, INK, engine.x * r - max(0.045 * r, 1.5 * pixel));
+  return over(c, shadedIcon(engine, vec3(0.92, 0.36, 0.14), q / scale, r, 0.045 * r));
 }
 
 // [SECTION] The pictures
@@ -312,6 +412,7 @@ vec4 picture(int shape, vec2 p, vec2 h) {
     return paint(c, WHITE, drop);
   }
   if (shape >= ICON_CHASSIS && shape <= ICON_HEAVY) return partIcon(shape, p / r, r);
+  if (shape >= ICON_WRENCH && shape <= ICON_NITRO) return requestIcon(shape, p / r, r);
   // ROUNDED, and any picture this renderer does not know.
   return paint(CLEAR, WHITE, box(p, h, 0.2 * r));
 }
@@ -372,6 +473,10 @@ inline std::string overlayFragmentShader() {
       {"ICON_CAR_BODY", int(Shape::IconCarBody)},
       {"ICON_FORMULA", int(Shape::IconFormula)},
       {"ICON_HEAVY", int(Shape::IconHeavy)},
+      {"ICON_WRENCH", int(Shape::IconWrench)},
+      {"ICON_BATTERY", int(Shape::IconBattery)},
+      {"ICON_REPAIR_ENGINE", int(Shape::IconRepairEngine)},
+      {"ICON_NITRO", int(Shape::IconNitro)},
       {"GLYPH", int(Shape::Glyph)},
       {"VERTICAL", int(Fill::Vertical)},
       {"RADIAL", int(Fill::Radial)},

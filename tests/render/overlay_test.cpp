@@ -88,7 +88,7 @@ TEST(Font, AMissingOrForeignFileFailsNamingIt) {
 
 // [SECTION] The quad lists (no GL)
 
-TEST(Sprite, APartsIconNamesItsLevelInOneLastDigitFromZeroToSix) {
+TEST(Sprite, ANameGivesItsPictureAndAPartsIconsLevelInOneLastDigitFromZeroToSix) {
   const glm::vec3 steel{0.6f, 0.6f, 0.62f}, bronze{0.72f, 0.45f, 0.2f}, silver{0.8f, 0.82f, 0.85f},
       gold{0.95f, 0.78f, 0.2f}, red{0.85f, 0.15f, 0.15f}, blue{0.15f, 0.35f, 0.85f},
       black{0.12f, 0.12f, 0.14f};
@@ -107,6 +107,10 @@ TEST(Sprite, APartsIconNamesItsLevelInOneLastDigitFromZeroToSix) {
       {"icon-chassis-6", Shape::IconChassis, 6, black},
       {"icon-heavy", Shape::IconHeavy, 0, steel},  // the bare name: level 0's look
       {"panel", Shape::Panel, 0, steel},
+      {"icon-wrench", Shape::IconWrench, 0, steel},
+      {"icon-battery", Shape::IconBattery, 0, steel},
+      {"icon-repairengine", Shape::IconRepairEngine, 0, steel},
+      {"icon-nitro", Shape::IconNitro, 0, steel},
       // Not icons: drawn as any unknown name is.
       {"icon-tire-7", Shape::Rounded, 0, steel},
       {"icon-tire-9", Shape::Rounded, 0, steel},
@@ -115,6 +119,13 @@ TEST(Sprite, APartsIconNamesItsLevelInOneLastDigitFromZeroToSix) {
       {"icon-tire-", Shape::Rounded, 0, steel},
       {"icon-wheel-3", Shape::Rounded, 0, steel},
       {"panel-3", Shape::Rounded, 0, steel},
+      {"icon-wrench-2", Shape::Rounded, 0, steel},  // the repair requests have no level
+      {"icon-nitro-0", Shape::Rounded, 0, steel},
+      {"icon-repair-engine", Shape::Rounded, 0, steel},
+      {"icon-repairengine-1", Shape::Rounded, 0, steel},
+      {"icon-Battery", Shape::Rounded, 0, steel},
+      {"icon-wrenches", Shape::Rounded, 0, steel},
+      {"wrench", Shape::Rounded, 0, steel},
   };
   for (const auto& c : cases) {
     const Sprite sprite = spriteOf(c.name);
@@ -358,6 +369,63 @@ TEST_F(DrawnUi, APartsIconIsASilhouetteInItsLevelsTintTimesTheImagesColour) {
         << "level " << level << ": " << drawn.r << " " << drawn.g << " " << drawn.b;
   }
   EXPECT_LT(glm::distance(treadColour(tinted), levelTint(3) * tinted.color), 0.03f);
+}
+
+TEST_F(DrawnUi, ARepairRequestIsItsItemInItsOwnColoursOnAWhiteSpeechBubble) {
+  // At the size the repair shop shows them, in pixels; each with the colours of its item.
+  const struct {
+    const char* picture;
+    glm::vec3 main, accent;
+  } cases[] = {
+      {"icon-wrench", {0.6f, 0.63f, 0.68f}, {0.86f, 0.88f, 0.92f}},       // steel, its lit edge
+      {"icon-battery", {0.24f, 0.26f, 0.3f}, {1.0f, 0.84f, 0.1f}},        // the box, the bolt
+      {"icon-repairengine", {0.88f, 0.35f, 0.13f}, {0.5f, 0.2f, 0.08f}},  // the block, its fins
+      {"icon-nitro", {0.14f, 0.4f, 0.9f}, {1.0f, 0.52f, 0.1f}},           // the bottle, its band
+  };
+  std::vector<Image*> images;
+  for (int i = 0; i < 4; ++i) {
+    Image& image = element(cases[i].picture, {150.0f + 200.0f * float(i), 1000}, {120, 120});
+    image.picture = cases[i].picture;
+    images.push_back(&image);
+  }
+  live();
+  const test::Picture p = drawScreen({1080, 1920});
+
+  for (int i = 0; i < 4; ++i) {
+    const char* name = cases[i].picture;
+    const ScreenRect r = images[std::size_t(i)]->screenRect();
+    const glm::vec2 centre = (r.min + r.max) * 0.5f, half = (r.max - r.min) * 0.5f;
+    const auto pixelAt = [&](glm::vec2 at) {  // at: from the centre, in half sizes
+      const glm::ivec2 px(centre + at * half);
+      return p.at(px.x, p.size.y - 1 - px.y);
+    };
+    // The bubble: opaque over its round, clear beyond it but for its tail below.
+    int holes = 0, spills = 0;
+    for (float y = -1.0f; y < 1.0f; y += 0.02f)
+      for (float x = -1.0f; x < 1.0f; x += 0.02f) {
+        const float fromMiddle = glm::length(glm::vec2(x, y - 0.05f));
+        if (fromMiddle < 0.8f && pixelAt({x, y}).a < 255) ++holes;
+        if (fromMiddle > 0.95f && glm::abs(x) > 0.3f && pixelAt({x, y}).a > 0) ++spills;
+      }
+    EXPECT_EQ(holes, 0) << name;
+    EXPECT_EQ(spills, 0) << name;
+    EXPECT_EQ(pixelAt({0.0f, -0.93f}).a, 255) << name << ": the tail";
+    EXPECT_EQ(pixelAt({0.0f, 0.97f}).a, 0) << name << ": the top of the round";
+    const glm::u8vec4 inside = pixelAt({-0.5f, 0.6f}), outline = pixelAt({0.0f, 0.89f});
+    EXPECT_GT(std::min({inside.r, inside.g, inside.b}), 245) << name << ": white";
+    EXPECT_LT(std::max({outline.r, outline.g, outline.b}), 60) << name << ": its outline";
+
+    // The item, in the middle: its main colour over much of it, its accent somewhere.
+    int main = 0, accent = 0, all = 0;
+    for (float y = -0.5f; y < 0.5f; y += 0.02f)
+      for (float x = -0.5f; x < 0.5f; x += 0.02f, ++all) {
+        const glm::vec3 c = glm::vec3(glm::u8vec3(pixelAt({x, y}))) / 255.0f;
+        if (glm::distance(c, cases[i].main) < 0.08f) ++main;
+        if (glm::distance(c, cases[i].accent) < 0.08f) ++accent;
+      }
+    EXPECT_GT(main, all / 8) << name << ": " << main << " of " << all;
+    EXPECT_GT(accent, 4) << name;
+  }
 }
 
 TEST_F(DrawnUi, ALabelsRectHoldsItsGlyphs) {

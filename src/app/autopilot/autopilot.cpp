@@ -54,6 +54,13 @@ constexpr int kCounterSettle = 10;
 constexpr float kTouching = 0.6f;
 constexpr float kStandWithin = 0.5f;     // of the zone's middle
 constexpr int kLookAtFloorEvery = kFps;  // frames between two looks for walls come and gone
+// The repair shop. A trip mends up to this many cars, one after the other, and the next trip
+// waits this long (the line and the sales come first). Leaning on a car this long without
+// mending it (it was touched while it drove in), the character steps back and comes again.
+constexpr int kRepairsPerTrip = 4;
+constexpr long kRepairPause = 3L * 60 * kFps;
+constexpr int kLeanPatience = 2 * kFps;
+constexpr float kStepBack = 3.0f;
 
 enum class Step {
   BoardTruck,
@@ -71,10 +78,12 @@ enum class Step {
   Shopping,
   ToZone,
   Paying,
+  ToItem,
+  ToWreck,
 };
 
 // What the bot gets out of the truck for.
-enum class Errand { Sell, Shop, Zone };
+enum class Errand { Sell, Shop, Zone, Repair };
 
 // What to buy next: the offers of an upgrade panel, or the rest of a paid zone.
 struct Buy {
@@ -138,6 +147,15 @@ struct Autopilot::Impl {
   long counterFellAt = -kCounterSettle;
   std::size_t zonesShown = 0;
 
+  // The repair shop: the car being mended and the item it asked for, the cars mended on this
+  // trip, when the next trip may start, and a step back from a car touched too early.
+  NodeRef wreck;
+  int item = 0;
+  int repairs = 0;
+  long repairAfter = 0;
+  bool steppingBack = false;
+  long leanStart = -1;  // since when the character leans on the car, or -1
+
   void begin(Scene& s);
   void followFloor(Scene& s, const Sight& sight);
   void forgetRefusals();
@@ -155,6 +173,11 @@ struct Autopilot::Impl {
   const PaidZone* onOffer(const Sight& sight, int id) const;
   void goBuy(const Buy& buy, const Sight& sight);
   void walkToErrand();
+  const WaitingWreck* repairable(const Sight& sight) const;
+  bool wantsRepair(const Sight& sight) const { return frame >= repairAfter && repairable(sight); }
+  void startRepair(const Sight& sight);
+  void finishRepairs(const Sight& sight);
+  void mend(Input& input, const Sight& sight);
   // The driver gets out as the truck enters the stacker's bay: a truck standing in it leaves
   // first and comes back.
   void parkTruck(const Sight& sight) {
@@ -243,6 +266,9 @@ void Autopilot::Impl::decide(Input& input, const Sight& sight) {
     parkTruck(sight);
   } else if (const auto want = nextBuy(sight)) {
     goBuy(*want, sight);
+  } else if (wantsRepair(sight)) {
+    errand = Errand::Repair;
+    parkTruck(sight);
   } else {
     part = neediest(sight);
     goWalkTo(eyes->stationZone(part), 1.0f, Step::ToStation);
@@ -341,6 +367,7 @@ void Autopilot::Impl::afterShopping(const Sight& s) {
   if (const auto next = nextBuy(s)) return goBuy(*next, s);
   visited = 0;
   zone = -1;
+  if (wantsRepair(s)) return startRepair(s);
   enter(s.parked.empty() ? Step::BoardTruck : Step::ToCar);
   car = {};
 }
@@ -462,6 +489,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     case Step::ToStacker:
       if (s.characterShown && !s.truckDriven) {
         thumb.release(input);
+        if (errand == Errand::Repair) return startRepair(s);
         if (errand != Errand::Sell) return walkToErrand();
         enter(Step::ToCar);
         car = {};
@@ -527,6 +555,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       calmFrames = bills == 0 && !s.sellPointBusy[sellPoint] ? calmFrames + 1 : 0;
       if (calmFrames > kFps || inStep() > kCollectPatience) {
         if (const auto want = nextBuy(s)) return goBuy(*want, s);
+        if (wantsRepair(s)) return startRepair(s);
         enter(s.parked.empty() ? Step::BoardTruck : Step::ToCar);
       }
       return;
@@ -575,6 +604,92 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       else
         thumb.release(input);
       return;
+    case Step::ToItem:
+    case Step::ToWreck:
+      return mend(input, s);
+  }
+}
+
+// [SECTION] The repair shop
+
+// The waiting car to mend next, of those whose item stands on the floor: one that asks for the
+// item in the hands, else the nearest.
+const WaitingWreck* Autopilot::Impl::repairable(const Sight& s) const {
+  const WaitingWreck* best = nullptr;
+  for (const WaitingWreck& w : s.wrecks) {
+    if (!s.itemStations[static_cast<std::size_t>(w.wants)]) continue;
+    if (!best) {
+      best = &w;
+      continue;
+    }
+    const bool fits = s.holding == w.wants, bestFits = s.holding == best->wants;
+    if (fits != bestFits ? fits
+                         : glm::distance(w.at, s.character) < glm::distance(best->at, s.character))
+      best = &w;
+  }
+  return best;
+}
+
+// On foot: fetch the item the next car asks for (unless it is in the hands) and take it there.
+void Autopilot::Impl::startRepair(const Sight& s) {
+  const WaitingWreck* w = repairable(s);
+  if (!w) return finishRepairs(s);
+  errand = Errand::Repair;
+  wreck = w->node;
+  item = w->wants;
+  steppingBack = false;
+  leanStart = -1;
+  if (s.holding == item) return goWalkTo(w->at, 3.0f, Step::ToWreck);
+  goWalkTo(*s.itemStations[static_cast<std::size_t>(item)], 0.8f, Step::ToItem);
+}
+
+void Autopilot::Impl::finishRepairs(const Sight& s) {
+  repairs = 0;
+  repairAfter = frame + kRepairPause;
+  errand = Errand::Sell;
+  wreck = {};
+  afterShopping(s);
+}
+
+void Autopilot::Impl::mend(Input& input, const Sight& s) {
+  Stick& thumb = *stick;
+  const auto waiting = std::find_if(s.wrecks.begin(), s.wrecks.end(),
+                                    [&](const WaitingWreck& w) { return w.node == wreck; });
+  if (waiting == s.wrecks.end()) {  // mended (its request has gone), or gone from its bay
+    thumb.release(input);
+    if (step == Step::ToWreck) ++repairs;
+    return repairs < kRepairsPerTrip ? startRepair(s) : finishRepairs(s);
+  }
+  if (inStep() > kShopPatience) {
+    thumb.release(input);
+    return finishRepairs(s);
+  }
+  if (step == Step::ToItem) {
+    // The station hands the item over 0.3 s after the character walks into it.
+    if (s.holding == item) return goWalkTo(waiting->at, 3.0f, Step::ToWreck);
+    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff)) thumb.release(input);
+    return;
+  }
+  if (s.holding != item) return startRepair(s);  // the hands hold something else
+  if (steppingBack) {
+    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff)) steppingBack = false;
+    return;
+  }
+  const glm::vec2 toCar = waiting->at - s.character;
+  if (glm::length(toCar) > 3.0f) {
+    route.set(waiting->at, 3.0f);
+    route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff);
+    leanStart = -1;
+    return;
+  }
+  // Lean on the car; touching it mends it. A touch that began before the car stopped counts for
+  // nothing, so after a while the character steps back and comes again.
+  thumb.push(input, s, toCar, 0.5f);
+  if (leanStart < 0) leanStart = frame;
+  if (frame - leanStart > kLeanPatience) {
+    leanStart = -1;
+    steppingBack = true;
+    route.set(s.character - glm::normalize(toCar) * kStepBack, 0.5f);
   }
 }
 
@@ -626,6 +741,10 @@ std::string Autopilot::activity() const {
       return "walking to the " + bot.eyes->paidZoneTitle(bot.zone) + " zone";
     case Step::Paying:
       return "paying into the " + bot.eyes->paidZoneTitle(bot.zone) + " zone";
+    case Step::ToItem:
+      return std::string("fetching the ") + itemName(bot.item) + " for a wrecked car";
+    case Step::ToWreck:
+      return std::string("repairing a wrecked car with the ") + itemName(bot.item);
   }
   return "looking around";
 }

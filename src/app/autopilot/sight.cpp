@@ -48,6 +48,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kOtherPan
     {"heavymaterialpanel", "close"},
     {"paintpanel", "paintpanelclose"},
 }};
+// The repair shop: its item stations, and the names of the items on the cars' requests and in
+// the character's hands.
+constexpr std::array<std::string_view, kRepairItems> kItemStations{"toolrack1", "toolrack2",
+                                                                   "toolrack3", "toolrack4"};
+constexpr std::array<const char*, kRepairItems> kItems{"wrench", "battery", "engine", "nitro"};
 constexpr float kParkedNear = 0.7f;  // a car this close to a spot stands on it
 // Where the paid zones stand: the expansions of the first hall and of the second (once the main
 // expansion has opened it), and the space unlocks by the parking lot and in the repair room.
@@ -158,6 +163,10 @@ const char* partName(Part part) {
   return names[static_cast<int>(part)];
 }
 
+const char* itemName(int item) {
+  return kItems[static_cast<std::size_t>(item)];
+}
+
 Eyes::Eyes(Scene& scene) {
   character_ = &landmark(scene, "player");
   truck_ = &landmark(scene, "towtruck");
@@ -196,6 +205,23 @@ Eyes::Eyes(Scene& scene) {
   for (ShopEyes* shop : {&managers, &materials})
     shop->close = shop->panel->find("close");
   findPaidZones(scene);
+  // The repair shop's cars are the nodes below its shop that carry a request board.
+  if (Node* shop = scene.findPath("factory/hall2/repairroom/shop"))
+    for (Node* car : shop->children())
+      if (const Node* board = car->find("request")) {
+        WreckEyes eyes{car, {}};
+        for (int k = 0; k < kRepairItems; ++k)
+          eyes.requests[static_cast<std::size_t>(k)] =
+              board->find(kItems[static_cast<std::size_t>(k)]);
+        wrecks_.push_back(eyes);
+      }
+  for (std::size_t k = 0; k < kRepairItems; ++k) {
+    if (const Node* station = scene.findByName(kItemStations[k])) {
+      itemStationNode_[k] = station;
+      itemStation_[k] = zoneOf(*station).centre();
+    }
+    hands_[k] = character_->find(std::string("hands/") + kItems[k]);
+  }
   for (int i = 0; i < kShops; ++i)
     panelZones_.push_back({&landmark(scene, kShopZones[i]),
                            {zoneOf(landmark(scene, kShopZones[i])), static_cast<Shop>(i)}});
@@ -247,6 +273,22 @@ std::string Eyes::paidZoneTitle(int id) const {
   for (char& c : title)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return title.empty() ? zones_[static_cast<std::size_t>(id)].zone->name() : title;
+}
+
+void Eyes::lookAtRepairShop(Sight& s) const {
+  for (const WreckEyes& w : wrecks_) {
+    if (!w.car->activeInHierarchy()) continue;
+    for (int k = 0; k < kRepairItems; ++k) {
+      const Node* request = w.requests[static_cast<std::size_t>(k)];
+      if (request && request->activeInHierarchy())
+        s.wrecks.push_back({w.car, flat(w.car->position()), k});
+    }
+  }
+  for (std::size_t k = 0; k < kRepairItems; ++k) {
+    if (itemStationNode_[k] && itemStationNode_[k]->activeInHierarchy())
+      s.itemStations[k] = itemStation_[k];
+    if (hands_[k] && hands_[k]->activeInHierarchy()) s.holding = static_cast<int>(k);
+  }
 }
 
 Sight Eyes::look(Scene& scene) const {
@@ -320,6 +362,7 @@ Sight Eyes::look(Scene& scene) const {
   for (const OtherPanel& other : otherPanels_)
     if (other.panel->activeInHierarchy() && other.close)
       s.otherPanelClose = middleOnScreen(other.close);
+  lookAtRepairShop(s);
   s.cameraForward = flatUnit(camera_->forward(), {0.0f, 1.0f});
   s.cameraRight = flatUnit(camera_->right(), {1.0f, 0.0f});
   return s;

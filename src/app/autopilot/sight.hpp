@@ -63,6 +63,17 @@ struct PaidZone {
   int rank = 2;
 };
 
+// The repair shop's items, in the order a wrecked car's requests name them.
+inline constexpr int kRepairItems = 4;
+const char* itemName(int item);
+
+// A wrecked car standing in its bay with a request over it.
+struct WaitingWreck {
+  NodeRef node;
+  glm::vec2 at{0.0f};
+  int wants = 0;  // the item its request shows
+};
+
 // A finished car standing on a parking spot.
 struct ParkedCar {
   NodeRef node;
@@ -98,8 +109,13 @@ struct Sight {
   };
   std::vector<PanelZone> panelZones;
   std::optional<glm::vec2> otherPanelClose;  // another panel on screen: its close button
-  glm::vec2 cameraRight{1.0f, 0.0f};         // on the floor (x, z), unit length
-  glm::vec2 cameraForward{0.0f, 1.0f};       // on the floor (x, z), unit length
+  // The repair shop, once it is open: the cars waiting for an item, where the stations of the
+  // items stand (those on the floor), and the item the character holds.
+  std::vector<WaitingWreck> wrecks;
+  std::array<std::optional<glm::vec2>, kRepairItems> itemStations{};
+  std::optional<int> holding;
+  glm::vec2 cameraRight{1.0f, 0.0f};    // on the floor (x, z), unit length
+  glm::vec2 cameraForward{0.0f, 1.0f};  // on the floor (x, z), unit length
 
   int load() const { return onTruck[0] + onTruck[1] + onTruck[2] + onTruck[3]; }
 };
@@ -120,6 +136,8 @@ class Eyes {
   const Square& paidZone(int id) const { return zones_[static_cast<std::size_t>(id)].square; }
   // The zone's title as its label shows it ("NEW HALL", "PARKING"), in lower case.
   std::string paidZoneTitle(int id) const;
+  // The floor in front of an item station, where the character stands to take its item.
+  glm::vec2 itemStation(int item) const { return itemStation_[static_cast<std::size_t>(item)]; }
 
  private:
   static int index(Part part) { return static_cast<int>(part); }
@@ -168,6 +186,15 @@ class Eyes {
   std::array<glm::vec2, kSellPoints> moneyZone_{};
   glm::vec2 stacker_{0.0f};
   std::vector<ZoneEyes> zones_;
+  void lookAtRepairShop(Sight& sight) const;
+  struct WreckEyes {
+    Node* car = nullptr;
+    std::array<const Node*, kRepairItems> requests{};
+  };
+  std::vector<WreckEyes> wrecks_;
+  std::array<const Node*, kRepairItems> itemStationNode_{};
+  std::array<glm::vec2, kRepairItems> itemStation_{};
+  std::array<const Node*, kRepairItems> hands_{};
 };
 
 }  // namespace gy

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/route_follower.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/scenefile/values.hpp"
@@ -306,6 +307,7 @@ void Animation::run(Scene& scene) {
 
 void registerAnimTypes(TypeRegistry& types) {
   types.add<Animator>();
+  types.add<RouteFollower>();
 }
 
 }  // namespace gy
