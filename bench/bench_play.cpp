@@ -2,8 +2,9 @@
 // busy (a few game minutes in), with the autopilot at the pointer and with nobody, and an hour of
 // game time (216,000 frames) with the autopilot, for its pace and its memory: the resident size
 // after ten minutes and at the end, and the peak (VmHWM), which should stay flat. The same with
-// every worker and salesman hired, and the frame rate of a floor run by the hired staff alone
-// against the same floor with nobody hired.
+// every worker and salesman hired, the frame rate of a floor run by the hired staff alone against
+// the same floor with nobody hired, and an hour of the hired tow clearing a parking row that
+// nobody else sells from.
 // Pin it to one core to compare runs: taskset -c 2 build/release/bench/bench_play
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,10 @@
 
 #include "app/play.hpp"
 #include "app/world.hpp"
+#include "game/repair/adtow.hpp"
 #include "game/state/keys.hpp"
+#include "platform/anim/route_follower.hpp"
+#include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/prefs/store.hpp"
@@ -35,8 +39,9 @@ std::unique_ptr<gy::prefs::MemoryStore> storeWith(bool staff) {
 }
 
 struct Game {
-  explicit Game(bool autopilot, bool staff = false)
-      : store(storeWith(staff)),
+  explicit Game(bool autopilot, bool staff = false) : Game(autopilot, storeWith(staff)) {}
+  Game(bool autopilot, std::unique_ptr<gy::prefs::MemoryStore> s)
+      : store(std::move(s)),
         scene(gy::loadWorld(gy::defaultSceneFile(), *store, gy::Screen::kDefaultSize)),
         run(*scene, *store, autopilot ? std::optional(1u) : std::nullopt) {}
   std::unique_ptr<gy::prefs::MemoryStore> store;
@@ -127,5 +132,37 @@ void StaffAtWork(benchmark::State& state) {
   state.counters["staff_cars_sold"] = staff.run.tally().carsSold();
 }
 BENCHMARK(StaffAtWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An hour of the hired tow: the repair shop open, eight workers feeding the line, nobody at the
+// pointer and no salesman, so every car that parks waits for the tow. Its rounds, the money its
+// bills paid, and memory and the node count at twenty minutes and at the end, which should stay
+// flat (the sold cars are recycled).
+void AnHourOfTheHiredTow(benchmark::State& state) {
+  for (auto _ : state) {
+    auto store = storeWith(false);
+    for (auto [key, value] : {std::pair{gy::Key::tut, 6},
+                              {gy::Key::extendmoney, 50000},
+                              {gy::Key::extendrepair, 25000},
+                              {gy::Key::employees, 8}})
+      store->setInt(gy::keyId(key), value);
+    Game game(false, std::move(store));
+    gy::Node* tow = game.scene->findByName("hiredtow");
+    tow->getComponent<gy::RouteFollower>()->play();  // hired, as at its sign
+    game.play(20 * 3600);
+    state.counters["rss_MiB_20min"] = statusMiB("VmRSS");
+    state.counters["nodes_20min"] = static_cast<double>(game.scene->nodeCount());
+    game.play(20 * 3600);
+    state.counters["nodes_40min"] = static_cast<double>(game.scene->nodeCount());
+    game.play(20 * 3600);
+    state.counters["rss_MiB_60min"] = statusMiB("VmRSS");
+    state.counters["nodes_60min"] = static_cast<double>(game.scene->nodeCount());
+    state.counters["peak_MiB"] = statusMiB("VmHWM");
+    state.counters["tow_rounds"] = tow->getComponent<gy::RouteFollower>()->laps();
+    state.counters["stacked_at_end"] = static_cast<double>(tow->find("stack")->children().size());
+    state.counters["money"] = game.run.tally().money();
+    state.counters["cars_built"] = game.run.tally().carsBuilt();
+  }
+}
+BENCHMARK(AnHourOfTheHiredTow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

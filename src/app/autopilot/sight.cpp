@@ -41,8 +41,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kMaterial
 }};
 // The zones that open a panel, with the panel each opens: the two the bot shops at first.
 constexpr std::array<std::string_view, kShops> kShopZones{"managezone", "materialszone"};
-constexpr std::array<std::string_view, 3> kOtherPanelZones{"paintzone", "newmaterialszone",
-                                                           "heavymaterialzone"};
+// Besides, the hired tow's sign, whose zone hires the tow: the bot leaves that to the player.
+constexpr std::array<std::string_view, 4> kOtherPanelZones{"paintzone", "newmaterialszone",
+                                                           "heavymaterialzone", "hiresign"};
 constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kOtherPanels{{
     {"newmaterialpanel", "close"},
     {"heavymaterialpanel", "close"},

@@ -64,9 +64,10 @@ void adtow::start() {
 
 void adtow::onContactBegin(Collider& other) {
   wholecar* car = other.bodyNode().getComponent<wholecar>();
-  // A car on its way with a salesman drives itself: lifted, it would drive off the stack to its
-  // sell point and leave the truck's slots counting a car it no longer holds.
-  if (!car || drivenByPlayer(*car) || car->gotosalepoint) return;
+  // A car that moves by itself (riding the line to the parking, or on its way with a salesman)
+  // would drive off the stack, park or be sold from it, and leave the truck's slots counting a
+  // car it no longer holds: the tow takes no such car.
+  if (!car || drivenByPlayer(*car) || car->rollon || car->gotosalepoint) return;
   lift(*car);
 }
 

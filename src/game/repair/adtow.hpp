@@ -1,16 +1,16 @@
 #pragma once
 // The hired tow: a car-hauling truck that drives its route through the factory and lifts every
-// finished car it touches onto its stack, but never a car someone drives: the player's, or one on
-// its way to a sell point with a salesman. A lifted car leaves its parking spot, stops its exhaust,
-// goes kinematic with its body capsule off and hangs crosswise (at a yaw of 76 to 105 degrees)
-// under `parent`, in the next car-body slot of the truck's towcar. While `sell` is set the stacked
-// cars drive to the hand-over point `po` one by one and disappear there; the holder sinks 0.85 per
-// car sold, and once all are gone it is back at its origin, the slots are free and the sold cars
-// are recycled; `sell` with no unsold car on the stack just clears itself. The bill stacks and the
-// hiring sign follow flags set from outside (the truck's animation or the scene): `moneyon` shows
-// the bills of `money` but its last one, one per frame; `moneycarry` swaps `money` for `money1`;
-// `moneyoff` hides the bills of `money1` from the last, one per frame; `hire` keeps the sign
-// hidden. The tow itself pays nothing and saves nothing.
+// finished car it touches onto its stack, but never a car that moves: the one the player drives,
+// one riding the line to the parking or one on its way to a sell point with a salesman. A lifted
+// car leaves its parking spot, stops its exhaust, goes kinematic with its body capsule off and
+// hangs crosswise (at a yaw of 76 to 105 degrees) under `parent`, in the next car-body slot of the
+// truck's towcar. While `sell` is set the stacked cars drive to the hand-over point `po` one by one
+// and disappear there; the holder sinks 0.85 per car sold, and once all are gone it is back at its
+// origin, the slots are free and the sold cars are recycled; `sell` with no unsold car on the stack
+// just clears itself. The bill stacks and the hiring sign follow flags set from outside (the
+// truck's animation or the scene): `moneyon` shows the bills of `money` but its last one, one per
+// frame; `moneycarry` swaps `money` for `money1`; `moneyoff` hides the bills of `money1` from the
+// last, one per frame; `hire` keeps the sign hidden. The tow itself pays nothing and saves nothing.
 //
 // Setting up the truck's node: a towcar (for its `carbody` anchor, `carbodyheight` step and its
 // counters `heightc` and `carbodyadded`; no carry flag is set for the stacked cars, so the route

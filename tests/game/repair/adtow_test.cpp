@@ -85,17 +85,26 @@ TEST(HiredTow, NeverLiftsTheCarThePlayerDrives) {
   EXPECT_EQ(t.truck.heightc, 1);
 }
 
-TEST(HiredTow, NeverLiftsACarOnItsWayWithASalesman) {
-  Tow t;
-  wholecar& c = t.car(2);
-  c.gotosalepoint = true;  // a salesman's car, driving itself along his route
-  t.touch(c.node());
-  EXPECT_FALSE(t.onStack(c));
-  EXPECT_EQ(t.truck.heightc, 0);
-  c.gotosalepoint = false;
-  t.yard.steps(1);  // the first touch ends
-  t.touch(c.node());
-  EXPECT_TRUE(t.onStack(c));
+// A car that moves by itself would drive off the stack and park, or be sold, from it.
+TEST(HiredTow, NeverLiftsACarThatMovesByItself) {
+  struct Case {
+    const char* what;
+    bool wholecar::*moving;
+  };
+  for (const Case& c : {Case{"riding the line", &wholecar::rollon},
+                        Case{"on its way with a salesman", &wholecar::gotosalepoint}}) {
+    SCOPED_TRACE(c.what);
+    Tow t;
+    wholecar& car = t.car(2);
+    car.*c.moving = true;
+    t.touch(car.node());
+    EXPECT_FALSE(t.onStack(car));
+    EXPECT_EQ(t.truck.heightc, 0);
+    car.*c.moving = false;
+    t.yard.steps(1);  // the first touch ends
+    t.touch(car.node());
+    EXPECT_TRUE(t.onStack(car)) << "standing still again, it is lifted";
+  }
 }
 
 TEST(HiredTow, TheStackedCarsSitCrosswiseAtVariedAngles) {

@@ -1,0 +1,107 @@
+// The hired tow on the game's own floor: once the repair shop has opened and the character has
+// hired it at its sign, it tours the parking row, lifts the parked cars it touches off their
+// spots, sells them at the gate and pays its round's 25 bills into the balance.
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/world.hpp"
+#include "game/carriers/towcar.hpp"
+#include "game/repair/adtow.hpp"
+#include "game/sales/parkingspot.hpp"
+#include "game/sales/wholecar.hpp"
+#include "game/state/keys.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/prefs/store.hpp"
+
+namespace gy {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kRoundPay = 25 * 40;
+
+struct TowFloor {
+  prefs::MemoryStore store{keyTable()};
+  std::unique_ptr<Scene> scene;
+  Node* tow = nullptr;
+  Node* stack = nullptr;
+
+  TowFloor() {
+    // The shop open, eight workers feeding the line and nobody selling: the parked cars wait
+    // for the tow. The character stands in the second hall, away from every zone.
+    for (auto [key, value] : {std::pair{Key::tut, 6},
+                              {Key::extendmoney, 50000},
+                              {Key::extendrepair, 25000},
+                              {Key::employees, 8}})
+      store.setInt(keyId(key), value);
+    scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
+    tow = scene->findByName("hiredtow");
+    stack = tow->find("stack");
+    // The character hires the tow at its sign and walks off to the second hall.
+    Node& character = *scene->findByName("player");
+    character.setPosition(tow->find("hiresign")->position());
+    for (int i = 0; i < 3; ++i)
+      frame();
+    character.setPosition({-4, 0, -60});
+  }
+  void frame() { scene->runFrame(kFrame); }
+  int money() const { return store.readInt(keyId(Key::money)).value_or(0); }
+  int stacked() const { return static_cast<int>(stack->children().size()); }
+  bool otherCarOn(const parkingspot& spot, const wholecar& lifted) const {
+    bool found = false;
+    scene->forEachNode([&](Node& n) {
+      const wholecar* c = n.getComponent<wholecar>();
+      if (c && c != &lifted && c->parked && c->parkingspot.get() == &spot) found = true;
+    });
+    return found;
+  }
+};
+
+TEST(HiredTowOnTheFloor, LiftsParkedCarsOffTheirSpotsSellsThemAndPaysEachRound) {
+  TowFloor f;
+  ASSERT_TRUE(f.tow->activeInHierarchy()) << "the repair shop's opening brings the tow out";
+  ASSERT_TRUE(f.tow->getComponent<adtow>()->hire) << "hired at its sign";
+  const towcar& slots = *f.tow->getComponent<towcar>();
+
+  // Every car it lifts leaves a free spot behind, in the frame it is lifted.
+  int lifted = 0;
+  for (int i = 0; i < 8 * 60 * 60 && lifted < 2; ++i) {
+    const int before = f.stacked();
+    f.frame();
+    for (int k = before; k < f.stacked(); ++k) {
+      const wholecar* car =
+          f.stack->children()[static_cast<std::size_t>(k)]->getComponent<wholecar>();
+      ASSERT_NE(car, nullptr);
+      ASSERT_NE(car->parkingspot.get(), nullptr)
+          << "a parked car: " << car->node().path() << " rollon " << car->rollon << " parked "
+          << car->parked << " at frame " << i << " tow at " << f.tow->position().z;
+      // Free, or already taken by a car that waited for a free spot.
+      EXPECT_TRUE(!car->parkingspot->spot || f.otherCarOn(*car->parkingspot.get(), *car));
+      ++lifted;
+    }
+  }
+  ASSERT_GE(lifted, 2) << "eight minutes of cars and the tow lifted fewer than two";
+  EXPECT_EQ(slots.heightc, f.stacked());
+
+  // The next sale empties the stack; its round then pays eight bills of 40, nothing more.
+  const adtow& hauler = *f.tow->getComponent<adtow>();
+  for (int i = 0; i < 60 * 60 && !hauler.sell; ++i)
+    f.frame();
+  ASSERT_TRUE(hauler.sell);
+  const int before = f.money();
+  for (int i = 0; i < 60 * 60 && f.stacked() > 0; ++i)
+    f.frame();
+  EXPECT_EQ(f.stacked(), 0) << "the sold cars are recycled";
+  EXPECT_EQ(slots.heightc, 0);
+  EXPECT_EQ(slots.carbodyadded, 0);
+  for (int i = 0; i < 12 * 60; ++i)
+    f.frame();
+  EXPECT_EQ(f.money(), before + kRoundPay);
+}
+
+}  // namespace
+}  // namespace gy
