@@ -15,7 +15,7 @@
 
 #include <glm/glm.hpp>
 
-#include "render/meshes.hpp"
+#include "platform/mesh/meshes.hpp"
 
 namespace gy {
 class Scene;

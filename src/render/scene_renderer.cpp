@@ -12,7 +12,7 @@
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "render/draw_list.hpp"
-#include "render/meshes.hpp"
+#include "platform/mesh/meshes.hpp"
 #include "render/world_shaders.hpp"
 
 // A frame, in order:

@@ -3,7 +3,7 @@
 // GLES 3.0).
 //
 // Mesh instances carry their model matrix in locations 3..6 and their colour with the material
-// number in location 7; mesh vertices their position, normal and paint in 0..2 (see meshes.hpp).
+// number in location 7; mesh vertices their position, normal and paint in 0..2 (see platform/mesh/meshes.hpp).
 // Each shader that draws mesh instances is kInstanceInputs followed by its own source.
 
 namespace gy::render::shaders {

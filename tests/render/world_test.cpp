@@ -19,7 +19,7 @@
 namespace gy {
 namespace {
 
-using render::MeshKind;
+using gy::MeshKind;
 
 struct World {
   prefs::MemoryStore store{keyTable()};

@@ -34,7 +34,7 @@
 
 #include <glm/glm.hpp>
 
-namespace gy::render {
+namespace gy {
 
 enum class MeshKind : std::uint8_t {
   Box,
@@ -95,4 +95,4 @@ inline glm::vec4 fixedPaint(glm::vec3 rgb) {
   return {rgb, 0.0f};
 }
 
-}  // namespace gy::render
+}  // namespace gy

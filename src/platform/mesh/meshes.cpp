@@ -1,4 +1,4 @@
-#include "render/meshes.hpp"
+#include "platform/mesh/meshes.hpp"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace gy::render {
+namespace gy {
 
 namespace {
 
@@ -421,4 +421,4 @@ const Bounds& meshBounds(MeshKind kind) {
   return bounds[std::size_t(kind)];
 }
 
-}  // namespace gy::render
+}  // namespace gy
