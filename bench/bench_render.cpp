@@ -1,7 +1,11 @@
 // The world renderer: one frame of the whole factory as the game's camera sees it at the start,
 // drawn at 1280 x 720 into an offscreen target; and whole frames of the game as a window shows
-// them. glFinish waits for the picture, so the time is
-// the frame's real cost (with Mesa's llvmpipe, LP_NUM_THREADS sets the cores it draws with).
+// them; and the upload of a painted car's skin, as the paint line sends it each frame. glFinish
+// waits for the picture, so the time is the frame's real cost (with Mesa's llvmpipe,
+// LP_NUM_THREADS sets the cores it draws with).
+
+#include <cstdint>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +15,7 @@
 #include "render/context.hpp"
 #include "render/draw_list.hpp"
 #include "render/frame_renderer.hpp"
+#include "render/paint_textures.hpp"
 #include "render/scene_renderer.hpp"
 
 namespace {
@@ -73,5 +78,28 @@ void BM_CollectDraws(benchmark::State& state) {
     benchmark::DoNotOptimize(gy::render::collectDraws(*scene));
 }
 BENCHMARK(BM_CollectDraws)->Unit(benchmark::kMicrosecond);
+
+// A painted skin of 256 x 256 texels: the rectangle one stamp changes (20 x 20, in the middle of
+// the texture, read out of its whole rows) and the whole of it (a new layout or a fresh coat).
+void BM_PaintUpload(benchmark::State& state) {
+  constexpr glm::ivec2 kSkin{256, 256};
+  const int side = int(state.range(0));
+  gy::render::GlWindow window(gy::render::WindowOptions{"bench", {64, 64}, false, false});
+  std::vector<std::uint8_t> rgba(std::size_t(kSkin.x) * kSkin.y * 4, 128);
+  const gy::render::Texture texture = gy::render::makeTexture();
+  glBindTexture(GL_TEXTURE_2D, texture.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSkin.x, kSkin.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
+  const gy::TexelRect rect{(kSkin.x - side) / 2, (kSkin.y - side) / 2, side, side};
+  int texels = 0;
+  for (auto _ : state) {
+    rgba[(std::size_t(rect.y) * kSkin.x + rect.x) * 4] ^= 1;  // a change the driver cannot skip
+    texels = gy::render::uploadTexels(texture, kSkin, rgba.data(), rect);
+    glFinish();
+  }
+  state.counters["texels"] = texels;
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * texels * 4);
+}
+BENCHMARK(BM_PaintUpload)->Arg(20)->Arg(256)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -21,7 +21,8 @@ namespace {
 
 BalanceSample sample(const HeadlessRun& run) {
   const Tally& t = run.tally();
-  return {run.gameSeconds(), t.money(), t.carsBuilt(), t.carsSold(), t.earned(), t.repairs()};
+  return {run.gameSeconds(), t.money(),   t.carsBuilt(), t.carsSold(),
+          t.earned(),        t.repairs(), t.paintJobs()};
 }
 
 std::string written(std::ofstream& file, const std::filesystem::path& path) {
@@ -34,11 +35,11 @@ std::string written(std::ofstream& file, const std::filesystem::path& path) {
 std::string writeBalanceCsv(std::span<const BalanceSample> samples,
                             const std::filesystem::path& path) {
   std::ofstream file(path);
-  file << "game_seconds,money,cars_built,cars_sold,earned,cars_repaired\n";
+  file << "game_seconds,money,cars_built,cars_sold,earned,cars_repaired,paint_jobs\n";
   for (const BalanceSample& s : samples) {
     char row[128];
-    std::snprintf(row, sizeof row, "%.0f,%d,%d,%d,%lld,%d\n", s.gameSeconds, s.money, s.carsBuilt,
-                  s.carsSold, s.earned, s.carsRepaired);
+    std::snprintf(row, sizeof row, "%.0f,%d,%d,%d,%lld,%d,%d\n", s.gameSeconds, s.money,
+                  s.carsBuilt, s.carsSold, s.earned, s.carsRepaired, s.paintJobs);
     file << row;
   }
   return written(file, path);
@@ -182,9 +183,9 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
       return 1;
     }
   out << "gearyard: " << run.tally().carsSold() << " cars sold, " << run.tally().repairs()
-      << " repaired, balance " << run.tally().money() << " after " << options.minutes
-      << " minutes; wrote " << csv.string() << ", " << png.string() << ", " << milestones.string()
-      << " and " << hires.string() << "\n";
+      << " repaired, " << run.tally().paintJobs() << " painted, balance " << run.tally().money()
+      << " after " << options.minutes << " minutes; wrote " << csv.string() << ", " << png.string()
+      << ", " << milestones.string() << " and " << hires.string() << "\n";
   return 0;
 }
 

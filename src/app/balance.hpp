@@ -41,6 +41,7 @@ struct BalanceSample {
   int carsSold;
   long long earned;
   int carsRepaired;
+  int paintJobs;
 };
 
 // Money earned a game minute before and after one hire.

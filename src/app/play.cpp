@@ -72,6 +72,7 @@ void ProgressLine::show(const HeadlessRun& run) {
                 std::lround(run.gameSeconds() / 60.0), t.carsBuilt(), t.carsSold(), t.money());
   std::string text = line;
   if (t.repairs() > 0) text += ", " + std::to_string(t.repairs()) + " wrecks repaired";
+  if (t.paintJobs() > 0) text += ", " + std::to_string(t.paintJobs()) + " cars painted";
   if (const std::string doing = run.activity(); !doing.empty()) text += "; autopilot: " + doing;
   auto list = [&](const auto& events, std::size_t& shown, const char* verb) {
     for (std::size_t i = shown; i < events.size(); ++i) {
@@ -105,9 +106,10 @@ void printResult(std::ostream& out, const HeadlessRun& run, double wallSeconds) 
   char line[256];
   std::snprintf(line, sizeof line,
                 "{\"game_seconds\": %.2f, \"cars_built\": %d, \"cars_sold\": %d, "
-                "\"cars_repaired\": %d, \"money\": %d, \"frames\": %ld, \"wall_seconds\": %.3f}",
-                run.gameSeconds(), t.carsBuilt(), t.carsSold(), t.repairs(), t.money(),
-                run.frames(), wallSeconds);
+                "\"cars_repaired\": %d, \"paint_jobs\": %d, \"money\": %d, \"frames\": %ld, "
+                "\"wall_seconds\": %.3f}",
+                run.gameSeconds(), t.carsBuilt(), t.carsSold(), t.repairs(), t.paintJobs(),
+                t.money(), run.frames(), wallSeconds);
   out << line << '\n';
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/paint/spraymanager.hpp"
 #include "game/repair/wreckedcar.hpp"
 #include "game/sales/wholecar.hpp"
 #include "game/state/keys.hpp"
@@ -93,7 +94,7 @@ std::string_view Tally::milestoneName(int milestone) {
   static constexpr std::array<std::string_view, kMilestoneCount> kNames = {
       "first_car_built", "first_sale",      "first_collection", "tutorial_step_1",
       "tutorial_step_2", "tutorial_step_3", "tutorial_step_4",  "tutorial_step_5",
-      "tutorial_step_6", "first_repair"};
+      "tutorial_step_6", "first_repair",    "first_paint_job"};
   return kNames.at(static_cast<std::size_t>(milestone));
 }
 
@@ -169,6 +170,14 @@ void Tally::scanCars(const Scene& scene, double now) {
   // Sold cars that drove off are recycled by the scene: their handles go stale.
   std::erase_if(cars_, [](const Car& c) { return !c.node; });
   scene.forEachNode([&](Node& n) {
+    if (const spraymanager* line = n.getComponent<spraymanager>()) {
+      // A painted car rolls out for seconds: each roll-out is a job done.
+      if (line->finished && !rollingOut_) {
+        ++paintJobs_;
+        reach(kFirstPaintJob, now);
+      }
+      rollingOut_ = line->finished;
+    }
     if (const wreckedcar* wreck = n.getComponent<wreckedcar>()) {
       // A car waits in its bay until it is mended; then it drives out.
       auto seen = std::find_if(wrecks_.begin(), wrecks_.end(),

@@ -31,6 +31,7 @@ class Tally {
     kTutorialStep1,
     kTutorialStep6 = kTutorialStep1 + 5,
     kFirstRepair,
+    kFirstPaintJob,
     kMilestoneCount
   };
   static std::string_view milestoneName(int milestone);
@@ -67,6 +68,8 @@ class Tally {
   int carsSold() const { return sold_; }
   // Wrecked cars mended in the repair shop: each that stopped waiting in its bay.
   int repairs() const { return repairs_; }
+  // Paint jobs finished on the paint line: each car found painted and rolling out.
+  int paintJobs() const { return paintJobs_; }
   int money() const { return money_; }
   // Everything the balance has risen by in this run (collections), what was spent left out.
   long long earned() const { return earned_; }
@@ -107,6 +110,8 @@ class Tally {
   int built_ = 0;
   int sold_ = 0;
   int repairs_ = 0;
+  int paintJobs_ = 0;
+  bool rollingOut_ = false;    // the paint line's car rolls out, as last seen
   std::vector<Wreck> wrecks_;  // the repair shop's cars, as last seen
   unsigned framesSinceScan_ = 0;
   std::vector<Car> cars_;  // the parked or sold cars still in the scene

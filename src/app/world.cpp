@@ -10,6 +10,7 @@
 #include "platform/fx/fx.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav.hpp"
+#include "platform/paintkit/paintkit.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/prefs/prefs_service.hpp"
 #include "platform/scenefile/scenefile.hpp"
@@ -29,6 +30,7 @@ void registerAllTypes(TypeRegistry& types) {
   registerUiTypes(types);
   registerAnimTypes(types);
   registerFxTypes(types);
+  registerPaintTypes(types);
   registerSdkTypes(types);
   registerGameTypes(types);
 }

@@ -19,7 +19,7 @@ void registerGameTypes(TypeRegistry& types) {
   registerProductionTypes(types);
   registerTutorialTypes(types);
   registerUpgradeTypes(types);
-  registerPaintTypes(types);
+  registerPaintLineTypes(types);
 }
 
 }  // namespace gy

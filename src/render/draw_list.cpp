@@ -7,6 +7,7 @@
 #include "platform/fx/particles.hpp"
 #include "platform/fx/renderer.hpp"
 #include "platform/fx/trail.hpp"
+#include "platform/paintkit/paint_surface.hpp"
 #include "render/effects.hpp"
 #include "render/figure.hpp"
 
@@ -32,8 +33,23 @@ FigurePose poseOf(const Node& node, double time) {
   return pose;
 }
 
-void addRenderer(DrawList& list, const Renderer& r, double time) {
+// The node's surface that draws in place of its Renderer while that shows `material`: enabled
+// and laid out (a surface lays itself out at its start, so a car is drawn plain until then).
+PaintSurface* paintedSurface(const Node& node) {
+  PaintSurface* s = node.getComponent<PaintSurface>();
+  if (!s || !s->enabled() || s->indices().empty()) return nullptr;
+  const glm::ivec2 size = s->size();
+  if (size.x <= 0 || size.y <= 0 || s->rgba().size() != std::size_t(size.x) * size.y * 4)
+    return nullptr;
+  return s;
+}
+
+void addRenderer(DrawList& list, const Renderer& r, PaintSurface* painted, double time) {
   const glm::mat4 model = worldMatrix(r.node());
+  if (painted && r.material == painted->material) {
+    list.surfaces.push_back({painted, {model, glm::vec3(1.0f), float(Material::Paint)}});
+    return;
+  }
   if (r.mesh == "character") {
     addFigure(list, model, r.color, poseOf(r.node(), time));
     return;
@@ -68,10 +84,11 @@ DrawList collectDraws(const Scene& scene) {
   const double now = scene.clock().time();
   scene.forEachNode([&](const Node& node) {
     if (!node.activeInHierarchy()) return false;  // nothing under a hidden node shows
+    PaintSurface* painted = paintedSurface(node);
     for (const auto& c : node.components()) {
       if (!c->enabled()) continue;
       if (const auto* r = c->as<Renderer>())
-        addRenderer(list, *r, now);
+        addRenderer(list, *r, painted, now);
       else if (const auto* fx = c->as<ParticleEffect>())
         addEffect(list, *fx);
       else if (const auto* trail = c->as<TrailEmitter>())

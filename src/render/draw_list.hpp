@@ -7,6 +7,10 @@
 // outside the live scene and never drawn). A "character" mesh is a figure: it becomes its parts
 // (legs, body, arms, head, hard hat), posed by the scene's clock and the Animator on its node or
 // a parent ("walk", "run", "walkcarry" swing the limbs; "carry", "walkcarry" hold the arms out).
+//
+// A node with an enabled PaintSurface, laid out, whose Renderer shows the surface's material is a
+// painted surface instead: its unwrapped mesh with its texture (see paint_textures.hpp), shaded as
+// paint. With any other material the node's Renderer draws as any other.
 
 #include <array>
 #include <cstdint>
@@ -15,11 +19,13 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/handle.hpp"
 #include "platform/mesh/meshes.hpp"
 
 namespace gy {
 class Scene;
 class Node;
+class PaintSurface;
 }  // namespace gy
 
 namespace gy::render {
@@ -46,8 +52,15 @@ struct TrailVertex {
   glm::vec4 colour;
 };
 
+// A painted surface to draw this frame: the surface (its mesh and texture) with where it stands.
+struct SurfaceDraw {
+  Ref<PaintSurface> surface;
+  Instance instance;
+};
+
 struct DrawList {
   std::array<std::vector<Instance>, kMeshKindCount> meshes;  // by MeshKind
+  std::vector<SurfaceDraw> surfaces;
   std::vector<Billboard> billboards;
   std::vector<TrailVertex> trails;  // triangles, flat on the floor
 

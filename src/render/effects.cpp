@@ -74,6 +74,18 @@ constexpr Look kLooks[] = {
      0.35f,
      -0.5f,
      0.0f},
+    // The paint nozzle's mist, sprayed along the camera's look at the booth.
+    {"spray",
+     26,
+     {0.3f, 0.55f, 1.0f, 0.55f},
+     0.1f,
+     2.5f,
+     0.4f,
+     6.0f,
+     {0, -0.77f, 0.64f},
+     0.18f,
+     0.0f,
+     0.0f},
     // A repaired car's cheer: a burst of green sparkles.
     {"happy", 20, {0.45f, 0.95f, 0.4f, 1.0f}, 0.22f, 0.0f, 0.9f, 4.5f, {0, 1, 0}, 0.9f, 6.0f, 1.0f},
 };

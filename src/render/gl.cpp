@@ -83,6 +83,14 @@ void ShaderProgram::set(const char* name, const glm::mat4& m) const {
   glUniformMatrix4fv(uniform(name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
+void floatAttribute(GLuint location, int count, std::size_t stride, std::size_t offset,
+                    GLuint divisor) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                        reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, divisor);
+}
+
 void deleteBuffer(GLuint id) {
   glDeleteBuffers(1, &id);
 }

@@ -10,6 +10,7 @@
 //
 // Functions come from libepoxy, which loads them for whichever context is current.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -98,10 +99,17 @@ Texture makeTexture();
 Framebuffer makeFramebuffer();
 Renderbuffer makeRenderbuffer();
 
+// A float vertex attribute read from the bound GL_ARRAY_BUFFER into the bound vertex array:
+// `count` floats at `offset` bytes into records of `stride` bytes, one record a vertex (divisor
+// 0) or an instance (divisor 1).
+void floatAttribute(GLuint location, int count, std::size_t stride, std::size_t offset,
+                    GLuint divisor = 0);
+
 // What one frame of drawing cost, summed over the renderers.
 struct FrameStats {
   int drawCalls = 0;
-  int instances = 0;  // meshes, quads and glyphs drawn
+  int instances = 0;       // meshes, quads and glyphs drawn
+  int texelsUploaded = 0;  // of painted surfaces' textures sent to the GPU
   void draw(int count = 1) {
     ++drawCalls;
     instances += count;

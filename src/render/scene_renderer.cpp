@@ -11,8 +11,9 @@
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
-#include "render/draw_list.hpp"
 #include "platform/mesh/meshes.hpp"
+#include "render/draw_list.hpp"
+#include "render/paint_textures.hpp"
 #include "render/world_shaders.hpp"
 
 // A frame, in order:
@@ -20,7 +21,8 @@
 //   2. the ground: the floor and the markings on it (planes, zones, bays), lit;
 //   3. shadows on the ground: the casters flattened along the sun, darkening each ground pixel
 //      once (counted in the stencil; see world_shaders.hpp);
-//   4. everything standing on the ground, lit, one instanced draw call per mesh;
+//   4. everything standing on the ground, lit, one instanced draw call per mesh, and the
+//      painted surfaces with their textures (only what changed of those uploaded first);
 //      the guide arrows last of these, over whatever hides them;
 //   5. trails and particles, blended, depth-tested but not written.
 namespace gy::render {
@@ -41,12 +43,8 @@ bool isGround(MeshKind kind) {
 std::string withInputs(const char* source) {
   return std::string(shaders::kInstanceInputs) + source;
 }
-
-void setFloats(GLuint location, int count, std::size_t stride, std::size_t offset, GLuint divisor) {
-  glEnableVertexAttribArray(location);
-  glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, GLsizei(stride),
-                        reinterpret_cast<const void*>(offset));
-  glVertexAttribDivisor(location, divisor);
+std::string withLighting(const char* source) {
+  return std::string(shaders::kInstanceInputs) + shaders::kLighting + source;
 }
 
 struct GpuMesh {
@@ -63,17 +61,14 @@ GpuMesh upload(MeshKind kind) {
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.id());
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
                data.vertices.data(), GL_STATIC_DRAW);
-  setFloats(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position), 0);
-  setFloats(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal), 0);
-  setFloats(2, 4, sizeof(MeshVertex), offsetof(MeshVertex, paint), 0);
+  floatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+  floatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+  floatAttribute(2, 4, sizeof(MeshVertex), offsetof(MeshVertex, paint));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.id());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)),
                data.indices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.instances.id());
-  for (GLuint column = 0; column < 4; ++column)
-    setFloats(3 + column, 4, sizeof(Instance),
-              offsetof(Instance, model) + column * sizeof(glm::vec4), 1);
-  setFloats(7, 4, sizeof(Instance), offsetof(Instance, colour), 1);
+  instanceAttributes();
   glBindVertexArray(0);
   return mesh;
 }
@@ -81,7 +76,9 @@ GpuMesh upload(MeshKind kind) {
 }  // namespace
 
 struct SceneRenderer::Impl {
-  ShaderProgram lit{"world", withInputs(shaders::kLitVertex), shaders::kLitFragment};
+  ShaderProgram lit{"world", withLighting(shaders::kLitVertex), shaders::kLitFragment};
+  ShaderProgram surface{"painted surfaces", withLighting(shaders::kSurfaceVertex),
+                        shaders::kSurfaceFragment};
   ShaderProgram shadow{"shadow", withInputs(shaders::kShadowVertex), shaders::kShadowFragment};
   ShaderProgram billboard{"particles", shaders::kBillboardVertex, shaders::kBillboardFragment};
   ShaderProgram trail{"trails", shaders::kTrailVertex, shaders::kTrailFragment};
@@ -90,6 +87,7 @@ struct SceneRenderer::Impl {
   Buffer corners = makeBuffer(), billboards = makeBuffer();
   VertexArray trailVao = makeVertexArray();
   Buffer trailVertices = makeBuffer();
+  PaintTextures painted;
 
   Impl() {
     for (std::size_t k = 0; k < kMeshKindCount; ++k)
@@ -99,15 +97,15 @@ struct SceneRenderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, corners.id());
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
     glBindVertexArray(billboardVao.id());
-    setFloats(0, 2, sizeof(glm::vec2), 0, 0);
+    floatAttribute(0, 2, sizeof(glm::vec2), 0);
     glBindBuffer(GL_ARRAY_BUFFER, billboards.id());
-    setFloats(1, 4, sizeof(Billboard), offsetof(Billboard, centre), 1);
-    setFloats(2, 4, sizeof(Billboard), offsetof(Billboard, colour), 1);
-    setFloats(3, 1, sizeof(Billboard), offsetof(Billboard, shape), 1);
+    floatAttribute(1, 4, sizeof(Billboard), offsetof(Billboard, centre), 1);
+    floatAttribute(2, 4, sizeof(Billboard), offsetof(Billboard, colour), 1);
+    floatAttribute(3, 1, sizeof(Billboard), offsetof(Billboard, shape), 1);
     glBindVertexArray(trailVao.id());
     glBindBuffer(GL_ARRAY_BUFFER, trailVertices.id());
-    setFloats(0, 3, sizeof(TrailVertex), offsetof(TrailVertex, position), 0);
-    setFloats(1, 4, sizeof(TrailVertex), offsetof(TrailVertex, colour), 0);
+    floatAttribute(0, 3, sizeof(TrailVertex), offsetof(TrailVertex, position));
+    floatAttribute(1, 4, sizeof(TrailVertex), offsetof(TrailVertex, colour));
     glBindVertexArray(0);
   }
 
@@ -134,13 +132,14 @@ struct SceneRenderer::Impl {
     }
   }
 
-  void useLit(const glm::mat4& viewProjection, glm::vec3 eye, double time) {
-    lit.use();
-    lit.set("u_viewProjection", viewProjection);
-    lit.set("u_sun", kSun);
-    lit.set("u_eye", eye);
+  void useLit(const ShaderProgram& program, const glm::mat4& viewProjection, glm::vec3 eye,
+              double time) {
+    program.use();
+    program.set("u_viewProjection", viewProjection);
+    program.set("u_sun", kSun);
+    program.set("u_eye", eye);
     // Wrapped so the belt's pattern keeps its precision in a long game.
-    lit.set("u_time", float(std::fmod(time, 600.0)));
+    program.set("u_time", float(std::fmod(time, 600.0)));
   }
 
   // The casters flattened onto the ground along the sun, darkening it. The stencil holds 1 on
@@ -161,6 +160,7 @@ struct SceneRenderer::Impl {
     shadow.set("u_height", kShadowPlane);
     drawGroups(
         list, [](MeshKind k) { return castsShadow(k); }, stats);
+    painted.draw(false, stats);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -203,6 +203,10 @@ struct SceneRenderer::Impl {
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
+std::size_t SceneRenderer::paintedSurfaces() const {
+  return impl_->painted.size();
+}
+
 void SceneRenderer::draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats& stats) {
   // 1. The sky.
   glDepthMask(GL_TRUE);
@@ -220,6 +224,7 @@ void SceneRenderer::draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats
                                    camera->view();
   Impl& r = *impl_;
   r.uploadInstances(list);
+  r.painted.update(list.surfaces, stats);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
@@ -230,7 +235,9 @@ void SceneRenderer::draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats
   glEnable(GL_CULL_FACE);
 
   // 2. The ground, then 3. the shadows on it.
-  r.useLit(viewProjection, camera->node().position(), scene.clock().time());
+  const glm::vec3 eye = camera->node().position();
+  const double time = scene.clock().time();
+  r.useLit(r.lit, viewProjection, eye, time);
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_ALWAYS, 1, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
@@ -238,9 +245,15 @@ void SceneRenderer::draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats
   r.drawGroundShadows(list, viewProjection, stats);
   glDisable(GL_STENCIL_TEST);
   // 4. Everything standing on it.
-  r.useLit(viewProjection, camera->node().position(), scene.clock().time());
+  r.useLit(r.lit, viewProjection, eye, time);
   r.drawGroups(
       list, [](MeshKind k) { return !isGround(k) && k != MeshKind::Arrow; }, stats);
+  if (!list.surfaces.empty()) {
+    r.useLit(r.surface, viewProjection, eye, time);
+    r.surface.set("u_skin", 0);
+    r.painted.draw(true, stats);
+    r.useLit(r.lit, viewProjection, eye, time);
+  }
   // The guide arrows over whatever stands between them and the camera: they show the way.
   glDisable(GL_DEPTH_TEST);
   r.drawGroups(

@@ -3,10 +3,13 @@
 // (a mesh made from a primitive shape, its colour or material), skinned figures, particle effects
 // as billboards while they play, trails while they emit, under one directional light with ambient
 // light and shadows. Meshes of one shape are drawn together with instancing, so the whole factory
-// takes few draw calls. It reads the scene and never changes it.
+// takes few draw calls. A car on the paint line is drawn with its painted skin (see
+// paint_textures.hpp). It reads the scene and changes nothing in it but the painted surfaces'
+// record of what changed since it last uploaded them.
 //
 // Needs a current GL context (see context.hpp); draws into the bound framebuffer's viewport.
 
+#include <cstddef>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -30,6 +33,9 @@ class SceneRenderer {
   // Draws the world into the current viewport of `viewportSize` pixels (clears colour and depth
   // there first). Without a main camera it draws only the sky.
   void draw(const Scene& scene, glm::ivec2 viewportSize, FrameStats& stats);
+
+  // How many painted surfaces it keeps GPU copies of (those it drew in the last frame).
+  std::size_t paintedSurfaces() const;
 
   struct Impl;
 

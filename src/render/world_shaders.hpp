@@ -3,8 +3,9 @@
 // GLES 3.0).
 //
 // Mesh instances carry their model matrix in locations 3..6 and their colour with the material
-// number in location 7; mesh vertices their position, normal and paint in 0..2 (see platform/mesh/meshes.hpp).
-// Each shader that draws mesh instances is kInstanceInputs followed by its own source.
+// number in location 7; mesh vertices their position, normal and paint in 0..2 (see
+// platform/mesh/meshes.hpp). Each shader that draws mesh instances is kInstanceInputs followed by
+// its own source (and kLighting before it, for those that light).
 
 namespace gy::render::shaders {
 
@@ -22,38 +23,38 @@ mat4 instanceModel() { return mat4(a_model0, a_model1, a_model2, a_model3); }
 
 // [SECTION] Lit meshes
 // Light is worked out per vertex (the meshes are low-poly and flat-faced, so a face's sunlight and
-// sky light are the same all over it); per pixel come only the floor's and the belt's patterns.
-// That keeps a frame cheap on software renderers.
+// sky light are the same all over it); per pixel come only the floor's and the belt's patterns and
+// the painted surfaces' textures. That keeps a frame cheap on software renderers.
+//
+// kLighting is shared by the shaders that light a mesh: a surface of albedo `a` shows
+// a * gain + glow, so a texture's colour can be put in per pixel.
 
-inline constexpr const char* kLitVertex = R"(
-uniform mat4 u_viewProjection;
+inline constexpr const char* kLighting = R"(
 uniform vec3 u_sun;  // towards the sun
 uniform vec3 u_eye;
-out vec3 v_colour;
-out vec3 v_pattern;  // where the floor's and belt's patterns are worked out (world xz, belt x)
-flat out int v_material;
 const vec3 kSky = vec3(0.64, 0.78, 0.94);
 const vec3 kGround = vec3(0.36, 0.33, 0.3);
 const vec3 kSunColour = vec3(1.0, 0.96, 0.88);
-void main() {
-  mat4 model = instanceModel();
-  vec4 world = model * vec4(a_position, 1.0);
+vec3 scaleOf(mat4 model) {
   mat3 m = mat3(model);
-  vec3 scale = vec3(length(m[0]), length(m[1]), length(m[2]));
-  // For a translate-rotate-scale matrix the inverse transpose is the matrix over scale squared.
-  vec3 n = normalize(m * (a_normal / max(scale * scale, vec3(1e-8))));
-  vec3 albedo = mix(a_paint.rgb, a_paint.rgb * a_colour.rgb, a_paint.a);
-  int material = int(a_colour.a + 0.5);
+  return vec3(length(m[0]), length(m[1]), length(m[2]));
+}
+// For a translate-rotate-scale matrix the inverse transpose is the matrix over scale squared.
+vec3 worldNormal(mat4 model, vec3 scale, vec3 normal) {
+  return normalize(mat3(model) * (normal / max(scale * scale, vec3(1e-8))));
+}
+void lightOf(int material, vec3 world, vec3 n, out vec3 gain, out vec3 glow) {
+  float tint = 1.0;
   float specular = 0.06;
   float shininess = 12.0;
   float reflection = 0.0;
   if (material == 1) {  // metal
-    albedo *= 0.8;
+    tint = 0.8;
     specular = 0.6;
     shininess = 40.0;
     reflection = 0.12;
   } else if (material == 2) {  // rubber
-    albedo *= 0.55;
+    tint = 0.55;
     specular = 0.02;
   } else if (material == 3) {  // glass
     specular = 0.9;
@@ -64,13 +65,30 @@ void main() {
     shininess = 48.0;
     reflection = 0.08;
   }
-  vec3 view = normalize(u_eye - world.xyz);
+  vec3 view = normalize(u_eye - world);
   float ndl = dot(n, u_sun);
   float mirror = reflection * (0.4 + 0.6 * pow(1.0 - max(dot(n, view), 0.0), 3.0));
   vec3 sky = mix(kGround, kSky, n.y * 0.5 + 0.5);
   float highlight = ndl > 0.0 ? specular * pow(max(dot(n, normalize(view + u_sun)), 0.0), shininess) : 0.0;
-  vec3 lit = albedo * (sky * 0.58 + kSunColour * max(ndl, 0.0) * 0.72) + kSunColour * highlight;
-  v_colour = mix(lit, kSky, mirror);
+  gain = tint * (sky * 0.58 + kSunColour * max(ndl, 0.0) * 0.72) * (1.0 - mirror);
+  glow = kSunColour * highlight * (1.0 - mirror) + kSky * mirror;
+}
+)";
+
+inline constexpr const char* kLitVertex = R"(
+uniform mat4 u_viewProjection;
+out vec3 v_colour;
+out vec3 v_pattern;  // where the floor's and belt's patterns are worked out (world xz, belt x)
+flat out int v_material;
+void main() {
+  mat4 model = instanceModel();
+  vec4 world = model * vec4(a_position, 1.0);
+  vec3 scale = scaleOf(model);
+  vec3 albedo = mix(a_paint.rgb, a_paint.rgb * a_colour.rgb, a_paint.a);
+  int material = int(a_colour.a + 0.5);
+  vec3 gain, glow;
+  lightOf(material, world.xyz, worldNormal(model, scale, a_normal), gain, glow);
+  v_colour = albedo * gain + glow;
   v_pattern = vec3(world.xz, a_position.x * scale.x);
   v_material = material;
   gl_Position = u_viewProjection * world;
@@ -94,6 +112,42 @@ void main() {
     colour *= mix(1.0, 1.9, smoothstep(0.0, 0.04, s) * (1.0 - smoothstep(0.16, 0.2, s)));
   }
   o_colour = vec4(colour, 1.0);
+}
+)";
+
+// [SECTION] Painted surfaces
+// A surface's unwrapped mesh (one instance, inputs as above) with its texture coordinates in
+// location 8. The texture takes the place of the renderer's colour: its rgb where the vertex
+// paint's weight is 1, the vertex's own rgb where it is 0 (fixed parts: glass, lamps, trims).
+
+inline constexpr const char* kSurfaceVertex = R"(
+layout(location = 8) in vec2 a_uv;
+uniform mat4 u_viewProjection;
+out vec3 v_gain;
+out vec3 v_glow;
+out vec4 v_paint;
+out vec2 v_uv;
+void main() {
+  mat4 model = instanceModel();
+  vec4 world = model * vec4(a_position, 1.0);
+  lightOf(int(a_colour.a + 0.5), world.xyz, worldNormal(model, scaleOf(model), a_normal), v_gain,
+          v_glow);
+  v_paint = a_paint;
+  v_uv = a_uv;
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+inline constexpr const char* kSurfaceFragment = R"(
+in vec3 v_gain;
+in vec3 v_glow;
+in vec4 v_paint;
+in vec2 v_uv;
+uniform sampler2D u_skin;
+out vec4 o_colour;
+void main() {
+  vec3 albedo = mix(v_paint.rgb, v_paint.rgb * texture(u_skin, v_uv).rgb, v_paint.a);
+  o_colour = vec4(albedo * v_gain + v_glow, 1.0);
 }
 )";
 

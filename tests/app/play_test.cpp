@@ -288,7 +288,7 @@ TEST(BalanceReport, TheMilestonesEndWithAPurchaseARowAndAnOpeningARow) {
             "first_car_built,\nfirst_sale,\nfirst_collection,\n"
             "tutorial_step_1,\ntutorial_step_2,\ntutorial_step_3,\n"
             "tutorial_step_4,\ntutorial_step_5,\ntutorial_step_6,\n"
-            "first_repair,\n"
+            "first_repair,\nfirst_paint_job,\n"
             "bought worker 1,0.50\n"
             "bought engines level 2,1.52\n"
             "bought engines level 3,1.52\n"
@@ -312,7 +312,7 @@ TEST(BalanceReport, TheIncomeAroundEachHireComesFromWhatWasEarnedBeforeAndAfter)
   std::vector<BalanceSample> samples;
   for (int t = 0; t <= 610; ++t) {
     const long long earned = t <= 60 ? 10LL * t : 600LL + 30LL * (t - 60);
-    samples.push_back({double(t), 0, 0, 0, earned, 0});
+    samples.push_back({double(t), 0, 0, 0, earned, 0, 0});
   }
   const std::vector<HireIncome> hires = incomeAroundHires(samples, *u.tally);
   ASSERT_EQ(hires.size(), 2u);

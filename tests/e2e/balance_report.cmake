@@ -12,7 +12,7 @@ endif()
 
 file(STRINGS ${WORK}/balance.csv rows)
 list(POP_FRONT rows header)
-if(NOT header STREQUAL "game_seconds,money,cars_built,cars_sold,earned,cars_repaired")
+if(NOT header STREQUAL "game_seconds,money,cars_built,cars_sold,earned,cars_repaired,paint_jobs")
   message(FATAL_ERROR "header: ${header}")
 endif()
 list(LENGTH rows n)

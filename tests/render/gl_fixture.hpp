@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "render/context.hpp"
+#include "render/scene_renderer.hpp"
 
 namespace gy::test {
 
@@ -30,6 +31,26 @@ struct Picture {
 class GlTest : public ::testing::Test {
  protected:
   void SetUp() override { glContext(); }
+};
+
+// A scene renderer that lives through the test, and a picture of a scene it draws offscreen.
+class SceneDrawTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    renderer_ = std::make_unique<render::SceneRenderer>();
+  }
+  Picture draw(const Scene& scene, render::FrameStats* stats = nullptr,
+               glm::ivec2 size = {64, 64}) {
+    render::OffscreenTarget target(size);
+    target.bind();
+    glViewport(0, 0, size.x, size.y);
+    render::FrameStats s;
+    renderer_->draw(scene, size, s);
+    if (stats) *stats = s;
+    return {size, target.readPixels()};
+  }
+  std::unique_ptr<render::SceneRenderer> renderer_;
 };
 
 }  // namespace gy::test

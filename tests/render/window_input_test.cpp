@@ -101,7 +101,9 @@ TEST(WindowInput, ATapOnAPanelsButtonsBuysThenClosesAndLeavesTheCharacterWhereIt
     EXPECT_FALSE(feed.held());
     EXPECT_LT(glm::length(hub.position() - standing), 1e-3f) << "the tap did not steer";
 
-    // With the joystick free again, a press on the paint button dragged off it steers nothing.
+    // With the joystick free again, a press on the paint button (shown, as the open paint room
+    // shows it) dragged off it steers nothing.
+    scene->findPath("player/hud/paintbutton")->setActive(true);
     const glm::vec2 paint = over("player/hud/paintbutton");
     send(mouse(SDL_MOUSEBUTTONDOWN, paint));
     for (int i = 1; i <= 30; ++i)

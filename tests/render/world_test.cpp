@@ -103,24 +103,7 @@ TEST(CollectDraws, AnEffectShowsParticlesWhilePlayingTheSameForTheSameFrame) {
 
 // [SECTION] Drawn pictures
 
-class WorldPicture : public test::GlTest {
- protected:
-  void SetUp() override {
-    GlTest::SetUp();
-    renderer_ = std::make_unique<render::SceneRenderer>();
-  }
-  test::Picture draw(const Scene& scene, render::FrameStats* stats = nullptr,
-                     glm::ivec2 size = {64, 64}) {
-    render::OffscreenTarget target(size);
-    target.bind();
-    glViewport(0, 0, size.x, size.y);
-    render::FrameStats s;
-    renderer_->draw(scene, size, s);
-    if (stats) *stats = s;
-    return {size, target.readPixels()};
-  }
-  std::unique_ptr<render::SceneRenderer> renderer_;
-};
+class WorldPicture : public test::SceneDrawTest {};
 
 std::string boxAt(float z) {
   return R"({"nodes": [

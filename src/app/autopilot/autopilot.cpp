@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <utility>
+
+#include <glm/gtc/constants.hpp>
 
 #include "app/autopilot/sight.hpp"
 #include "app/autopilot/stick.hpp"
@@ -61,6 +64,13 @@ constexpr int kRepairsPerTrip = 4;
 constexpr long kRepairPause = 3L * 60 * kFps;
 constexpr int kLeanPatience = 2 * kFps;
 constexpr float kStepBack = 3.0f;
+// The paint line. A charged paint button is pressed at the next decision; the finger then sweeps
+// across the booth on screen (the nozzle rides 120 px above it) in wide strokes up and down until
+// the nozzle goes, for at most this long.
+constexpr int kPaintPatience = 3 * 60 * kFps;
+constexpr float kSweepWide = 300.0f, kSweepHigh = 190.0f;  // pixels either side of the booth
+constexpr float kStrokesPerSecond = 0.9f, kRowsPerSecond = 0.15f;
+constexpr float kNozzleAboveFinger = 120.0f;
 
 enum class Step {
   BoardTruck,
@@ -80,6 +90,7 @@ enum class Step {
   Paying,
   ToItem,
   ToWreck,
+  Painting,
 };
 
 // What the bot gets out of the truck for.
@@ -155,6 +166,29 @@ struct Autopilot::Impl {
   long repairAfter = 0;
   bool steppingBack = false;
   long leanStart = -1;  // since when the character leans on the car, or -1
+
+  // The paint line: whether the finger is down on the screen, and whether the job has shown its
+  // nozzle yet.
+  bool fingerDown = false;
+  bool sprayed = false;
+  bool wantsPaint(const Sight& s) const { return s.paintButton && s.paintReady && !s.spraying; }
+  // On the way somewhere: nothing is loading, unloading, being paid for, bought or mended.
+  bool between() const {
+    switch (step) {
+      case Step::BoardTruck:
+      case Step::ToStation:
+      case Step::ToRoller:
+      case Step::ToCar:
+      case Step::DriveCar:
+      case Step::ToMoney:
+      case Step::Collect:
+        return true;
+      default:
+        return false;
+    }
+  }
+  void startPainting(Input& input, const Sight& s);
+  void paint(Input& input, const Sight& s);
 
   void begin(Scene& s);
   void followFloor(Scene& s, const Sight& sight);
@@ -257,6 +291,7 @@ Part Autopilot::Impl::neediest(const Sight& sight) {
 
 void Autopilot::Impl::decide(Input& input, const Sight& sight) {
   stick->release(input);
+  if (wantsPaint(sight)) return startPainting(input, sight);
   if (sight.load() > 0) {
     part = static_cast<Part>(std::max_element(sight.onTruck.begin(), sight.onTruck.end()) -
                              sight.onTruck.begin());
@@ -430,6 +465,8 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     if (frame - tap.at >= kTapSettle) press(input, *s.otherPanelClose, {}, s);
     return;
   }
+  // A charged paint button is pressed between errands, not in the middle of one.
+  if (wantsPaint(s) && between()) return startPainting(input, s);
   Stick& thumb = *stick;
   switch (step) {
     case Step::BoardTruck: {
@@ -607,6 +644,44 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     case Step::ToItem:
     case Step::ToWreck:
       return mend(input, s);
+    case Step::Painting:
+      return paint(input, s);
+  }
+}
+
+// [SECTION] The paint line
+
+void Autopilot::Impl::startPainting(Input& input, const Sight& s) {
+  stick->release(input);
+  press(input, *s.paintButton, {}, s);
+  fingerDown = false;
+  sprayed = false;
+  enter(Step::Painting);
+}
+
+// Sweeps the finger over the booth while the nozzle shows; once it has gone (the car is painted
+// and rolls out), back to work.
+void Autopilot::Impl::paint(Input& input, const Sight& s) {
+  const bool over = (sprayed && !s.spraying) || inStep() > kPaintPatience ||
+                    (!sprayed && inStep() > 20 * kFps);  // the press started no job
+  if (over) {
+    if (fingerDown) input.pointerUp(s.booth);
+    fingerDown = false;
+    return s.truckDriven ? decide(input, s) : afterShopping(s);
+  }
+  if (!s.spraying) return;
+  sprayed = true;
+  const float t = static_cast<float>(inStep()) / kFps;
+  const float across = std::sin(glm::two_pi<float>() * kStrokesPerSecond * t);
+  const float phase = std::fmod(kRowsPerSecond * t, 1.0f);
+  const float up = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;  // -1 .. 1 .. -1
+  const glm::vec2 finger =
+      s.booth + glm::vec2(kSweepWide * across, kSweepHigh * up - kNozzleAboveFinger);
+  if (!fingerDown) {
+    input.pointerDown(finger);
+    fingerDown = true;
+  } else {
+    input.pointerMove(finger);
   }
 }
 
@@ -745,6 +820,8 @@ std::string Autopilot::activity() const {
       return std::string("fetching the ") + itemName(bot.item) + " for a wrecked car";
     case Step::ToWreck:
       return std::string("repairing a wrecked car with the ") + itemName(bot.item);
+    case Step::Painting:
+      return "painting a car";
   }
   return "looking around";
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/sales/wholecar.hpp"
+#include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/fx/renderer.hpp"
@@ -223,6 +224,12 @@ Eyes::Eyes(Scene& scene) {
     }
     hands_[k] = character_->find(std::string("hands/") + kItems[k]);
   }
+  paintButton_ = scene.findByName("paintbutton");
+  paintTimer_ = scene.findByName("painttimer");
+  if (const Node* line = scene.findByName("paintline")) {
+    spray_ = line->find("spray");
+    booth_ = line->find("booth");
+  }
   for (int i = 0; i < kShops; ++i)
     panelZones_.push_back({&landmark(scene, kShopZones[i]),
                            {zoneOf(landmark(scene, kShopZones[i])), static_cast<Shop>(i)}});
@@ -290,6 +297,18 @@ void Eyes::lookAtRepairShop(Sight& s) const {
       s.itemStations[k] = itemStation_[k];
     if (hands_[k] && hands_[k]->activeInHierarchy()) s.holding = static_cast<int>(k);
   }
+}
+
+void Eyes::lookAtPaintLine(Sight& s) const {
+  if (paintButton_ && paintButton_->activeInHierarchy()) {
+    s.paintButton = middleOnScreen(paintButton_);
+    const Image* ring = paintTimer_ ? paintTimer_->getComponent<Image>() : nullptr;
+    s.paintReady = ring && ring->fillAmount() >= 1.0f;
+  }
+  s.spraying = spray_ && spray_->activeInHierarchy();
+  if (booth_)
+    if (const Camera* camera = Camera::main(booth_->scene()))
+      s.booth = glm::vec2(camera->worldToScreen(booth_->position() + glm::vec3(0, 0.8f, 0)));
 }
 
 Sight Eyes::look(Scene& scene) const {
@@ -364,6 +383,7 @@ Sight Eyes::look(Scene& scene) const {
     if (other.panel->activeInHierarchy() && other.close)
       s.otherPanelClose = middleOnScreen(other.close);
   lookAtRepairShop(s);
+  lookAtPaintLine(s);
   s.cameraForward = flatUnit(camera_->forward(), {0.0f, 1.0f});
   s.cameraRight = flatUnit(camera_->right(), {1.0f, 0.0f});
   return s;

@@ -114,6 +114,12 @@ struct Sight {
   std::vector<WaitingWreck> wrecks;
   std::array<std::optional<glm::vec2>, kRepairItems> itemStations{};
   std::optional<int> holding;
+  // The paint line: the paint button while it shows (where to tap it, and whether it is charged),
+  // and, while a job runs, whether the nozzle shows and where the booth stands on screen.
+  std::optional<glm::vec2> paintButton;
+  bool paintReady = false;
+  bool spraying = false;
+  glm::vec2 booth{0.0f};
   glm::vec2 cameraRight{1.0f, 0.0f};    // on the floor (x, z), unit length
   glm::vec2 cameraForward{0.0f, 1.0f};  // on the floor (x, z), unit length
 
@@ -195,6 +201,11 @@ class Eyes {
   std::array<const Node*, kRepairItems> itemStationNode_{};
   std::array<glm::vec2, kRepairItems> itemStation_{};
   std::array<const Node*, kRepairItems> hands_{};
+  void lookAtPaintLine(Sight& sight) const;
+  const Node* paintButton_ = nullptr;
+  const Node* paintTimer_ = nullptr;
+  const Node* spray_ = nullptr;
+  const Node* booth_ = nullptr;
 };
 
 }  // namespace gy

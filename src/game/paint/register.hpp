@@ -4,6 +4,6 @@
 namespace gy {
 
 class TypeRegistry;
-void registerPaintTypes(TypeRegistry& types);
+void registerPaintLineTypes(TypeRegistry& types);
 
 }  // namespace gy

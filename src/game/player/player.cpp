@@ -278,6 +278,7 @@ void player::closepaint() {
 void player::sprayon() {
   Image* timer = painttimer.get();
   if (!timer || timer->fillAmount() < 1.0f) return;
+  if (spraymanager && spraymanager->busy()) return;  // a job runs: the charge is kept
   timer->setFillAmount(0.0f);
   setPicture(paintbut ? &paintbut->node() : nullptr, paintdeactive);
   setActive(paintpanel, false);

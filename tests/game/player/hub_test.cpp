@@ -176,7 +176,7 @@ TEST(HubPaint, TheButtonRechargesInAHundredSecondsAndIsRefusedBefore) {
   h.yard.node("paintpanel").setActive(true);
   h.yard.frames(99 * 60 - 2);  // two frames ran when the yard started
   h.hub.sprayon();
-  EXPECT_EQ(line.rollsstarted, 0) << "not yet recharged";
+  EXPECT_FALSE(line.busy()) << "not yet recharged";
   EXPECT_EQ(look.picture, "paint-wait");
   h.yard.frames(60 + 1);
   EXPECT_EQ(timer.fillAmount(), 1.0f);
@@ -187,10 +187,25 @@ TEST(HubPaint, TheButtonRechargesInAHundredSecondsAndIsRefusedBefore) {
   h.yard.frames(1);
   h.yard.input().pointerUp(button);
   h.yard.frames(1);
-  EXPECT_EQ(line.rollsstarted, 1);
+  EXPECT_TRUE(line.busy()) << "a job started";
   EXPECT_LT(timer.fillAmount(), 0.001f);
   EXPECT_EQ(look.picture, "paint-wait");
   EXPECT_FALSE(h.yard.node("paintpanel").activeSelf());
+}
+
+// A press while a job runs is ignored: the charge stays for the next job.
+TEST(HubPaint, TheButtonPressedWhileAJobRunsKeepsItsCharge) {
+  Hub h;
+  Image& timer = h.yard.get<Image>("timer");
+  spraymanager& line = h.yard.get<spraymanager>("paintline");
+  h.yard.frames(101 * 60);
+  h.hub.sprayon();
+  ASSERT_TRUE(line.busy());
+  h.yard.frames(101 * 60);  // charged again while the car is still on the line
+  ASSERT_EQ(timer.fillAmount(), 1.0f);
+  ASSERT_TRUE(line.busy());
+  h.hub.sprayon();
+  EXPECT_EQ(timer.fillAmount(), 1.0f);
 }
 
 TEST(HubBills, BillsLeaveFourTenthsOfASecondApartAndLoopToTheZone) {

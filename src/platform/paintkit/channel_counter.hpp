@@ -1,0 +1,18 @@
+#pragma once
+// Counts the texels of the PaintSurface on the same node by colour: every paintable texel, and
+// those counted red (see paint_surface.hpp). Both are 0 until the surface has laid itself out,
+// and when the node has no surface.
+
+#include "platform/core/component.hpp"
+
+namespace gy {
+
+class ChannelCounter : public Component {
+  GY_COMPONENT(ChannelCounter, Component)
+
+ public:
+  int total() const;
+  int red() const;
+};
+
+}  // namespace gy
