@@ -32,6 +32,17 @@ std::string written(std::ofstream& file, const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string tutorialMinutes(const Tally& tally) {
+  std::string line = "tutorial steps 1 to 6 at game minutes";
+  for (int step = 0; step < 6; ++step) {
+    char minute[16] = " -";
+    if (const auto t = tally.reached(Tally::kTutorialStep1 + step))
+      std::snprintf(minute, sizeof minute, " %.1f", *t / 60.0);
+    line += minute;
+  }
+  return line;
+}
+
 std::string writeBalanceCsv(std::span<const BalanceSample> samples,
                             const std::filesystem::path& path) {
   std::ofstream file(path);
@@ -186,6 +197,7 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
       << " repaired, " << run.tally().paintJobs() << " painted, balance " << run.tally().money()
       << " after " << options.minutes << " minutes; wrote " << csv.string() << ", " << png.string()
       << ", " << milestones.string() << " and " << hires.string() << "\n";
+  out << "gearyard: " << tutorialMinutes(run.tally()) << "\n";
   return 0;
 }
 

@@ -56,6 +56,10 @@ inline constexpr double kIncomeWindow = 300.0;  // seconds each side of a hire
 std::vector<HireIncome> incomeAroundHires(std::span<const BalanceSample> samples,
                                           const Tally& tally);
 
+// The game minute each tutorial step was reached at, to a tenth ("-" for one not reached):
+// "tutorial steps 1 to 6 at game minutes 0.3 1.9 4.2 5.0 6.8 -".
+std::string tutorialMinutes(const Tally& tally);
+
 // Exit code 0, or 1 when a file cannot be written (the reason on `err`). Throws when the scene
 // cannot be read.
 int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream& err);

@@ -272,5 +272,54 @@ TEST(Autopilot, OnlyQueuesPointerEvents) {
   EXPECT_NE(bot.activity(), "boarding the tow truck");
 }
 
+// [SECTION] A new player's first run
+
+// From a fresh store, the bot plays as a new player: while the guide arrow shows it goes only
+// where the arrow points (each leg of the truck's tour, the parking, the sell point), and the
+// hints show as the steps come: the first hint until it boards, the arrow hint until the first
+// roller, the sale's showcase text at the first parked car. It reaches the last step.
+TEST(FirstRun, ANewPlayerFollowingTheGuideReachesTheLastStep) {
+  Game game;
+  Autopilot bot(1);
+  const Node& ftut = *game.scene->findByName("ftut");
+  const Node& arrowtext = *game.scene->findByName("arrowtext");
+  const Node& selltext = *game.scene->findByName("selltext");
+  const Node& arrow = *game.scene->findByName("arrow");
+  std::vector<std::string> legs;  // what the bot set off to do while the arrow showed
+  bool sawFirstHint = false, sawArrowHint = false, sawSellText = false;
+  int step = 0;
+  constexpr long kTwentyMinutes = 20 * 60 * 60;
+  for (long f = 0; f < kTwentyMinutes && step < 6; ++f) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+    step = stored(game, Key::tut);
+    if (step == 0) sawFirstHint = sawFirstHint || ftut.activeInHierarchy();
+    EXPECT_FALSE(step > 0 && ftut.activeInHierarchy()) << "the first hint outlives boarding";
+    if (step == 1) sawArrowHint = sawArrowHint || arrowtext.activeInHierarchy();
+    EXPECT_FALSE(step > 1 && arrowtext.activeInHierarchy()) << "the arrow hint outlives its step";
+    sawSellText = sawSellText || selltext.activeInHierarchy();
+    if (arrow.activeInHierarchy() && (legs.empty() || legs.back() != bot.activity()))
+      legs.push_back(bot.activity());
+  }
+  EXPECT_EQ(step, 6);
+  EXPECT_TRUE(sawFirstHint);
+  EXPECT_TRUE(sawArrowHint);
+  EXPECT_TRUE(sawSellText);
+  EXPECT_EQ(stored(game, Key::arrowtut), 1) << "the guided run ends at a sell point, once";
+  // The truck's tour, in the arrow's order: each station, then its roller.
+  std::vector<std::string> tour;
+  for (const std::string& leg : legs)
+    if (leg.ends_with("the arrow points at")) tour.push_back(leg);
+  const std::vector<std::string> expected{"driving to the chassis station the arrow points at",
+                                          "hauling chassis to the roller the arrow points at",
+                                          "driving to the tires station the arrow points at",
+                                          "hauling tires to the roller the arrow points at",
+                                          "driving to the engines station the arrow points at",
+                                          "hauling engines to the roller the arrow points at",
+                                          "driving to the car bodies station the arrow points at",
+                                          "hauling car bodies to the roller the arrow points at"};
+  EXPECT_EQ(tour, expected);
+}
+
 }  // namespace
 }  // namespace gy

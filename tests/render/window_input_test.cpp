@@ -54,6 +54,7 @@ TEST(WindowInput, ATapOnAPanelsButtonsBuysThenClosesAndLeavesTheCharacterWhereIt
     const render::Viewport vp = render::fitViewport(w.drawable, w.points);
     prefs::MemoryStore store(keyTable());
     store.setInt(keyId(Key::money), 5000);
+    store.setInt(keyId(Key::tut), 4);  // the panel zones show from the tutorial's fourth step
     auto scene = loadWorld(defaultSceneFile(), store, glm::vec2(vp.size));
     Node& hub = *scene->findByName("player");
     Node& panel = *scene->findByName("managepanel");

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -71,6 +72,10 @@ constexpr int kPaintPatience = 3 * 60 * kFps;
 constexpr float kSweepWide = 300.0f, kSweepHigh = 190.0f;  // pixels either side of the booth
 constexpr float kStrokesPerSecond = 0.9f, kRowsPerSecond = 0.15f;
 constexpr float kNozzleAboveFinger = 120.0f;
+
+// The guide arrow of a new game points at one of the places the bot knows: the one nearest its
+// line, within this angle of it (radians).
+constexpr float kGuideCone = 0.6f;
 
 enum class Step {
   BoardTruck,
@@ -202,6 +207,12 @@ struct Autopilot::Impl {
   long inStep() const { return frame - stepStart; }
 
   void decide(Input& input, const Sight& sight);
+  // While the guide arrow shows, the bot goes where it points: from the truck to the station, the
+  // roller or the stacker it points at; on foot to the parking it points at; in a car to the sell
+  // point it points at.
+  bool followGuide(const Sight& sight);
+  static std::optional<int> pointedAt(const Sight::Guide& guide, std::span<const glm::vec2> places);
+  bool guided = false;  // the last decision followed the arrow
   std::optional<Buy> nextBuy(const Sight& sight) const;
   std::optional<int> restOf(const PaidZone& zone) const;
   const PaidZone* onOffer(const Sight& sight, int id) const;
@@ -289,9 +300,53 @@ Part Autopilot::Impl::neediest(const Sight& sight) {
   return static_cast<Part>(best);
 }
 
+std::optional<int> Autopilot::Impl::pointedAt(const Sight::Guide& guide,
+                                              std::span<const glm::vec2> places) {
+  std::optional<int> best;
+  float bestAngle = kGuideCone;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const glm::vec2 off = places[i] - guide.from;
+    if (glm::length(off) < 1e-3f) continue;
+    const float angle =
+        std::acos(std::clamp(glm::dot(glm::normalize(off), guide.towards), -1.0f, 1.0f));
+    if (angle < bestAngle) {
+      bestAngle = angle;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+bool Autopilot::Impl::followGuide(const Sight& s) {
+  guided = false;
+  if (!s.guide || !s.truckDriven) return false;
+  // The stations, then the rollers, then the stacker.
+  std::vector<glm::vec2> places;
+  for (int k = 0; k < kPartKinds; ++k)
+    places.push_back(eyes->stationZone(static_cast<Part>(k)));
+  for (int k = 0; k < kPartKinds; ++k)
+    places.push_back(eyes->rollerZone(static_cast<Part>(k)));
+  places.push_back(eyes->stacker());
+  const auto at = pointedAt(*s.guide, places);
+  if (!at) return false;
+  guided = true;
+  if (*at == 2 * kPartKinds) {
+    errand = Errand::Sell;
+    parkTruck(s);
+  } else if (*at >= kPartKinds) {
+    part = static_cast<Part>(*at - kPartKinds);
+    goWalkTo(eyes->rollerZone(part), 1.0f, Step::ToRoller);
+  } else {
+    part = static_cast<Part>(*at);
+    goWalkTo(eyes->stationZone(part), 1.0f, Step::ToStation);
+  }
+  return true;
+}
+
 void Autopilot::Impl::decide(Input& input, const Sight& sight) {
   stick->release(input);
   if (wantsPaint(sight)) return startPainting(input, sight);
+  if (followGuide(sight)) return;
   if (sight.load() > 0) {
     part = static_cast<Part>(std::max_element(sight.onTruck.begin(), sight.onTruck.end()) -
                              sight.onTruck.begin());
@@ -503,7 +558,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       const bool full = loaded >= kLoadWanted[k];
       const bool slow = loaded > 0 && frame - lastPart > kStationPatience;
       if (full || slow) {
-        goWalkTo(eyes->rollerZone(part), 1.0f, Step::ToRoller);
+        if (!followGuide(s)) goWalkTo(eyes->rollerZone(part), 1.0f, Step::ToRoller);
       } else if (loaded == 0 && inStep() > kEmptyStation) {
         dryUntil[k] = frame + kDryPause;
         decide(input, s);
@@ -549,6 +604,14 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
                                     glm::distance(at, eyes->sellPoint(sellPoint))))
             sellPoint = i;
         if (sellPoint < 0) sellPoint = kSellPoints - 1;
+        if (s.guide) {
+          std::array<glm::vec2, kSellPoints> points{};
+          for (int i = 0; i < kSellPoints; ++i)
+            points[static_cast<std::size_t>(i)] = eyes->sellPoint(i);
+          if (const auto pointed = pointedAt(*s.guide, points);
+              pointed && !s.sellPointBusy[*pointed])
+            sellPoint = *pointed;
+        }
         return goWalkTo(eyes->sellPoint(sellPoint), 0.0f, Step::DriveCar);
       }
       // The southernmost parked car with no other standing in its way out (the spots the
@@ -558,6 +621,15 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
         const bool aBlocked = blocked(a), bBlocked = blocked(b);
         return aBlocked != bBlocked ? bBlocked : a.at.y < b.at.y;
       });
+      if (pick == s.parked.end() && s.guide) {
+        // The arrow points at the parking before the first car has parked: wait by it.
+        const std::vector<glm::vec2> spots = eyes->spots();
+        if (const auto spot = pointedAt(*s.guide, spots)) {
+          route.set(spots[static_cast<std::size_t>(*spot)], 4.0f);
+          if (route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff)) stepStart = frame;
+          return;
+        }
+      }
       if (pick == s.parked.end() || inStep() > kBoardPatience) {
         thumb.release(input);
         return enter(Step::BoardTruck);
@@ -788,11 +860,11 @@ std::string Autopilot::activity() const {
     case Step::BoardTruck:
       return "boarding the tow truck";
     case Step::ToStation:
-      return "driving to the " + part + " station";
+      return "driving to the " + part + " station" + (bot.guided ? " the arrow points at" : "");
     case Step::Loading:
       return "loading " + part;
     case Step::ToRoller:
-      return "hauling " + part + " to the roller";
+      return "hauling " + part + " to the roller" + (bot.guided ? " the arrow points at" : "");
     case Step::Unloading:
       return "unloading " + part;
     case Step::BackOut:

@@ -173,6 +173,7 @@ Eyes::Eyes(Scene& scene) {
   character_ = &landmark(scene, "player");
   truck_ = &landmark(scene, "towtruck");
   driver_ = truck_->find("driver");
+  if (Node* arrow = truck_->find("arrow")) arrow_ = arrow->handle();
   camera_ = &landmark(scene, "maincamera");
   knob_ = &landmark(scene, "knob");
   warning_ = &landmark(scene, "warning");
@@ -311,6 +312,13 @@ void Eyes::lookAtPaintLine(Sight& s) const {
       s.booth = glm::vec2(camera->worldToScreen(booth_->position() + glm::vec3(0, 0.8f, 0)));
 }
 
+std::vector<glm::vec2> Eyes::spots() const {
+  std::vector<glm::vec2> at;
+  for (const Node* spot : spots_)
+    at.push_back(flat(spot->position()));
+  return at;
+}
+
 Sight Eyes::look(Scene& scene) const {
   Sight s;
   s.character = flat(character_->position());
@@ -319,6 +327,11 @@ Sight Eyes::look(Scene& scene) const {
     s.characterShown = s.characterShown || body->enabled();
   s.truck = flat(truck_->position());
   s.truckDriven = driver_ && driver_->activeInHierarchy();
+  if (const Node* arrow = arrow_.get(); arrow && arrow->activeInHierarchy()) {
+    const glm::vec2 towards = flat(arrow->forward());
+    if (glm::length(towards) > 1e-3f)
+      s.guide = Sight::Guide{flat(arrow->position()), glm::normalize(towards)};
+  }
   countParts(*truck_, &Sight::onTruck, s);
   for (int k = 0; k < kPartKinds; ++k) {
     countParts(*station_[k], &Sight::atStation, s);

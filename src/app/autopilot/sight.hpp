@@ -120,6 +120,13 @@ struct Sight {
   bool paintReady = false;
   bool spraying = false;
   glm::vec2 booth{0.0f};
+  // The guide arrow of a new game while it shows: where it stands and the way it points, on the
+  // floor (unit length).
+  struct Guide {
+    glm::vec2 from{0.0f};
+    glm::vec2 towards{0.0f, 1.0f};
+  };
+  std::optional<Guide> guide;
   glm::vec2 cameraRight{1.0f, 0.0f};    // on the floor (x, z), unit length
   glm::vec2 cameraForward{0.0f, 1.0f};  // on the floor (x, z), unit length
 
@@ -136,6 +143,8 @@ class Eyes {
   glm::vec2 stationZone(Part part) const { return stationZone_[index(part)]; }
   glm::vec2 rollerZone(Part part) const { return rollerZone_[index(part)]; }
   glm::vec2 stacker() const { return stacker_; }
+  // The parking spots on the floor, shown or not.
+  std::vector<glm::vec2> spots() const;
   glm::vec2 sellPoint(int i) const { return sellPoint_[i]; }
   glm::vec2 moneyZone(int i) const { return moneyZone_[i]; }
   glm::vec2 shopZone(Shop shop) const { return shops_[static_cast<int>(shop)].zone; }
@@ -202,6 +211,7 @@ class Eyes {
   std::array<glm::vec2, kRepairItems> itemStation_{};
   std::array<const Node*, kRepairItems> hands_{};
   void lookAtPaintLine(Sight& sight) const;
+  NodeRef arrow_;  // the truck's guide arrow, wherever it rides
   const Node* paintButton_ = nullptr;
   const Node* paintTimer_ = nullptr;
   const Node* spray_ = nullptr;

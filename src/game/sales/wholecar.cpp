@@ -265,9 +265,10 @@ void wholecar::board(Node& who, gy::player& hub) {
     r->drive = true;
   }
 
-  // 6. A guide arrow the character brought from its truck moves onto this car, once: the hub lets
-  // go of the truck, so the next car boarded does not take the arrow or count its run again.
-  if (gy::towcar* truck = hub.towcar.get()) {
+  // 6. A guide arrow the character brought from its truck moves onto this car, once and only
+  // while that truck's guide is on: the hub lets go of the truck, so the next car boarded does
+  // not take the arrow or count its run again.
+  if (gy::towcar* truck = hub.towcar.get(); truck && truck->arrowshow) {
     towcar = truck;
     truck->arrownum += 1;
     if (Node* a = truck->arrow.get()) {

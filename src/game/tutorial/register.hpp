@@ -1,5 +1,5 @@
 #pragma once
-// The tutorial's hints.
+// The tutorial's start state and the eye-catching wobble.
 
 namespace gy {
 

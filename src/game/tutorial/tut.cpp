@@ -1,5 +1,7 @@
 #include "game/tutorial/tut.hpp"
 
+#include "game/state/keys.hpp"
+#include "platform/core/node.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace gy {
@@ -8,6 +10,25 @@ void TUT::describe(TypeBuilder<TUT>& t) {
   t.field("ftut", &TUT::ftut)
       .field("arrowshow", &TUT::arrowshow)
       .field("arrowtext", &TUT::arrowtext);
+}
+
+void TUT::start() {
+  levelLoader.load(Key::tut, prefs());
+  if (levelLoader.tut == 0)
+    if (Text* first = ftut.get()) first->node().setActive(true);
+  if (levelLoader.tut == 1) {
+    setActive(arrowshow, true);
+    setActive(arrowtext, true);
+  }
+}
+
+void tutactivate::describe(TypeBuilder<tutactivate>& t) {
+  t.field("whichtoactivate", &tutactivate::whichtoactivate);
+}
+
+void tutactivate::start() {
+  levelLoader.load(Key::tut, prefs());
+  if (levelLoader.tut < whichtoactivate) node().setActive(false);
 }
 
 }  // namespace gy

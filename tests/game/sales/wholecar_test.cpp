@@ -265,6 +265,29 @@ TEST(WholecarBoarding, TheGuideArrowMovesOntoTheFirstCarBoardedOnly) {
   EXPECT_EQ(getKey(lot.yard.store, Key::arrowtut), 1);
 }
 
+TEST(WholecarBoarding, ATruckWhoseGuideIsOverLendsNoArrow) {
+  // The hub still names the truck (a guide that ended while the character walked), but the
+  // truck's arrow is off: the car neither takes it nor counts a run at its sale.
+  Lot lot;
+  lot.parkNow();
+  lot.hub.towcar = &lot.truck;
+  lot.truck.arrowshow = false;
+  lot.truck.arrownum = 9;
+  Node& arrow = lot.yard.node("arrow");
+  Node* arrowParent = arrow.parent();
+
+  lot.board(lot.carNode);
+  ASSERT_TRUE(lot.car.ondrive);
+  EXPECT_EQ(lot.car.towcar.get(), nullptr);
+  EXPECT_EQ(lot.truck.arrownum, 9);
+  EXPECT_EQ(arrow.parent(), arrowParent);
+  EXPECT_TRUE(lot.hub.towcar.handle().empty());
+  lot.toSellPoint(lot.carNode);
+  lot.yard.steps(2);
+  ASSERT_TRUE(lot.car.onesell);
+  EXPECT_EQ(getKey(lot.yard.store, Key::arrowtut), 0);
+}
+
 // [SECTION] The trucks
 
 TEST(WholecarParkingHint, AnEmptyTruckBumpingAnUntakenCarShowsItsHint) {
