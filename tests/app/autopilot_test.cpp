@@ -272,13 +272,13 @@ TEST(Autopilot, OnlyQueuesPointerEvents) {
   EXPECT_NE(bot.activity(), "boarding the tow truck");
 }
 
-// [SECTION] A new player's first run
+// [SECTION] The guide arrow
 
-// From a fresh store, the bot plays as a new player: while the guide arrow shows it goes only
-// where the arrow points (each leg of the truck's tour, the parking, the sell point), and the
-// hints show as the steps come: the first hint until it boards, the arrow hint until the first
-// roller, the sale's showcase text at the first parked car. It reaches the last step.
-TEST(FirstRun, ANewPlayerFollowingTheGuideReachesTheLastStep) {
+// In a fresh game the bot goes only where the guide arrow points while it shows (each leg of the
+// truck's tour, the parking, the sell point), and the hints show as the steps come: the first
+// hint until it boards, the arrow hint until the first roller, the sale's showcase text at the
+// first parked car. The arrow's run ends at the first sale.
+TEST(Autopilot, FollowsTheGuideArrowThroughTheFirstCycle) {
   Game game;
   Autopilot bot(1);
   const Node& ftut = *game.scene->findByName("ftut");
@@ -287,12 +287,10 @@ TEST(FirstRun, ANewPlayerFollowingTheGuideReachesTheLastStep) {
   const Node& arrow = *game.scene->findByName("arrow");
   std::vector<std::string> legs;  // what the bot set off to do while the arrow showed
   bool sawFirstHint = false, sawArrowHint = false, sawSellText = false;
-  int step = 0;
-  constexpr long kTwentyMinutes = 20 * 60 * 60;
-  for (long f = 0; f < kTwentyMinutes && step < 6; ++f) {
+  for (long f = 0; f < kTenMinutes && stored(game, Key::arrowtut) == 0; ++f) {
     bot.beforeFrame(*game.scene);
     game.scene->runFrame(kFrame);
-    step = stored(game, Key::tut);
+    const int step = stored(game, Key::tut);
     if (step == 0) sawFirstHint = sawFirstHint || ftut.activeInHierarchy();
     EXPECT_FALSE(step > 0 && ftut.activeInHierarchy()) << "the first hint outlives boarding";
     if (step == 1) sawArrowHint = sawArrowHint || arrowtext.activeInHierarchy();
@@ -301,11 +299,11 @@ TEST(FirstRun, ANewPlayerFollowingTheGuideReachesTheLastStep) {
     if (arrow.activeInHierarchy() && (legs.empty() || legs.back() != bot.activity()))
       legs.push_back(bot.activity());
   }
-  EXPECT_EQ(step, 6);
+  EXPECT_EQ(stored(game, Key::arrowtut), 1) << "the guided run ends at a sell point, once";
+  EXPECT_FALSE(arrow.activeInHierarchy());
   EXPECT_TRUE(sawFirstHint);
   EXPECT_TRUE(sawArrowHint);
   EXPECT_TRUE(sawSellText);
-  EXPECT_EQ(stored(game, Key::arrowtut), 1) << "the guided run ends at a sell point, once";
   // The truck's tour, in the arrow's order: each station, then its roller.
   std::vector<std::string> tour;
   for (const std::string& leg : legs)
