@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine if needed, builds the sanitizer test build and the optimised build the
 # game plays on (g++ warns differently when it optimises), and runs every test, then a short run
-# of every fuzz target (built with clang in build/fuzz; GEARYARD_FUZZ_SECONDS each, default 5).
+# of every fuzz target (built with clang in build/fuzz; GEARYARD_FUZZ_SECONDS each, default 5),
+# and last the web build, played in headless Chromium (scripts/web.sh test).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/test"
@@ -15,3 +16,4 @@ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGEARYARD_FUZZ_SECONDS="${GEARYARD_FUZZ_SECONDS:-5}"
 cmake --build "$fuzz" --target fuzz_targets -j "$(nproc)"
 ctest --test-dir "$fuzz" --output-on-failure -j "$(nproc)"
+"$root/scripts/web.sh" test

@@ -1,7 +1,5 @@
 #include "render/frame_renderer.hpp"
 
-#include <epoxy/gl.h>
-
 namespace gy::render {
 
 FrameStats FrameRenderer::draw(const Scene& scene, glm::ivec2 drawable, const Viewport& viewport,

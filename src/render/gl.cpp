@@ -7,7 +7,11 @@
 namespace gy::render {
 
 GlFlavour currentFlavour() {
+#ifdef __EMSCRIPTEN__
+  return GlFlavour::Es30;  // WebGL2
+#else
   return epoxy_is_desktop_gl() ? GlFlavour::Desktop33 : GlFlavour::Es30;
+#endif
 }
 
 std::string shaderPrelude(GlFlavour flavour) {

@@ -8,13 +8,18 @@
 // `in`/`out`, layout(location = N) on vertex inputs, one `out vec4` in the fragment shader, no
 // fixed-function built-ins.
 //
-// Functions come from libepoxy, which loads them for whichever context is current.
+// Functions come from libepoxy, which loads them for whichever context is current; in the
+// browser they are WebGL2's, through emscripten's OpenGL ES 3.0 headers.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 #include <glm/glm.hpp>
 
 namespace gy::render {

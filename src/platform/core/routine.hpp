@@ -11,7 +11,11 @@
 // takes effect at its next suspension: the code up to there still runs, and no coroutine frame is
 // destroyed while it executes.
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/coroutine.hpp"  // emscripten's libc++ has only <experimental/coroutine>
+#else
 #include <coroutine>
+#endif
 #include <cstdint>
 #include <string_view>
 #include <vector>

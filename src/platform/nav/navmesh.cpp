@@ -9,6 +9,7 @@
 #include <recastnavigation/Recast.h>
 
 #include "platform/core/log.hpp"
+#include "platform/nav/recast_compat.hpp"
 
 namespace gy::nav_detail {
 
@@ -119,7 +120,7 @@ std::unique_ptr<NavMesh> buildNavMesh(const NavSettings& settings, FloorRect flo
                          floor.max.x, kFloorY, floor.max.y, floor.min.x, kFloorY, floor.max.y};
   const int tris[] = {0, 2, 1, 0, 3, 2};
   const unsigned char areas[] = {RC_WALKABLE_AREA, RC_WALKABLE_AREA};
-  if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *hf, cfg.walkableClimb))
+  if (!rasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *hf, cfg.walkableClimb))
     return failed(log, "rasterizing the floor");
 
   // Step 3: the compact heightfield, with the obstacles' footprints carved out. Obstacles are

@@ -14,6 +14,9 @@
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/scenefile/values.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/float_text.hpp"
+#endif
 
 namespace gy {
 
@@ -282,11 +285,15 @@ std::optional<std::string> convert(const json& j, ValueKind kind, ValueKind elem
 
 // A float as the double of its shortest decimal form: 0.1f becomes 0.1, not 0.10000000149.
 double tidy(float f) {
+#ifdef __EMSCRIPTEN__
+  return web::shortestDouble(f);  // emscripten's libc++ has no float to_chars or from_chars
+#else
   char buf[32];
   const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
   double d = 0.0;
   std::from_chars(buf, end, d);
   return d;
+#endif
 }
 
 double tidyAngle(float degrees) {

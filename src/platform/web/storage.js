@@ -1,0 +1,33 @@
+// The save's folder on IndexedDB: mounted and filled from IndexedDB before the game's main runs,
+// copied back whenever the game asks (after a commit that changed a file). A copy under way is
+// never overlapped: a request meanwhile runs once it ends.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  var folder = '/gearyard';
+  FS.mkdir(folder);
+  FS.mount(IDBFS, {}, folder);
+  addRunDependency('gearyard-save');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('gearyard: the save could not be read back:', err);
+    removeRunDependency('gearyard-save');
+  });
+});
+
+Module.gearyardSavesSynced = 0;
+Module.gearyardSyncSave = (function () {
+  var running = false, again = false;
+  function run() {
+    running = true;
+    again = false;
+    FS.syncfs(false, function (err) {
+      running = false;
+      if (err) console.error('gearyard: the save could not be written:', err);
+      else Module.gearyardSavesSynced++;
+      if (again) run();
+    });
+  }
+  return function () {
+    if (running) again = true;
+    else run();
+  };
+})();

@@ -1,0 +1,301 @@
+// The web build in a real browser: Debian's Chromium, headless, drawing through SwiftShader, with
+// a phone's touch screen emulated. Serves the built page on the loopback address, plays it and
+// checks what a player would: the page loads and draws the factory, a drag of the finger walks
+// the character, a tap on a panel's close button closes it, the balance outlives a reload and a
+// browser restart, and a browser without WebGL2 gets a clear message.
+//
+//   node browser_test.mjs OUT_DIR      (playwright-core needs node's fetch: no --no-experimental-fetch)
+//
+// Prints one line per check, the load and frame times, then "N passed, N failed"; exits 1 when a
+// check failed. Pictures of the page go to OUT_DIR/../test/.
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const outDir = path.resolve(process.argv[2] || '../../build/web/out');
+const shotDir = path.join(path.dirname(outDir), 'test');
+const chromiumPath = process.env.GEARYARD_CHROMIUM || '/usr/bin/chromium';
+const phone = { width: 412, height: 915 };  // CSS pixels of a common phone, portrait
+const loadLimitMs = 120000;                  // SwiftShader compiles the shaders on the CPU
+
+// [SECTION] A static server of OUT_DIR on 127.0.0.1, stopped at the end
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+};
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length, 'Cache-Control': 'no-store',
+    });
+    res.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// [SECTION] A PNG's pixels (Chromium's screenshots: 8-bit RGB or RGBA, not interlaced)
+function decodePng(buf) {
+  let at = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (at < buf.length) {
+    const len = buf.readUInt32BE(at);
+    const type = buf.toString('latin1', at + 4, at + 8);
+    const data = buf.subarray(at + 8, at + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('an unexpected PNG format');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) throw new Error('an unexpected PNG colour type ' + data[9]);
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const px = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? px[y * stride + x - channels] : 0;
+      const b = y > 0 ? px[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? px[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      px[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, channels, px };
+}
+
+// Distinct colours (in steps of 8) over a grid of the picture, and the share of the most common.
+function colourSpread(png) {
+  const counts = new Map();
+  let n = 0;
+  for (let y = 0; y < png.height; y += 7)
+    for (let x = 0; x < png.width; x += 7) {
+      const i = (y * png.width + x) * png.channels;
+      const key = (png.px[i] >> 3) << 10 | (png.px[i + 1] >> 3) << 5 | (png.px[i + 2] >> 3);
+      counts.set(key, (counts.get(key) || 0) + 1);
+      n++;
+    }
+  return { colours: counts.size, top: Math.max(...counts.values()) / n };
+}
+
+// [SECTION] Checks
+const results = [];
+async function check(name, body) {
+  try {
+    await body();
+    results.push([name, null]);
+    console.log(`ok    ${name}`);
+  } catch (e) {
+    results.push([name, e]);
+    console.log(`FAIL  ${name}: ${e.message}`);
+  }
+}
+function expect(cond, what) {
+  if (!cond) throw new Error(what);
+}
+
+async function openGame(context, url) {
+  const page = context.pages()[0] || (await context.newPage());
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.goto(url);
+  await page.waitForFunction(() => window.gearyard && (window.gearyard.ready || window.gearyard.failed),
+    null, { timeout: loadLimitMs, polling: 100 });
+  const failed = await page.evaluate(() => window.gearyard.failed);
+  if (failed) throw new Error('the page says: ' + failed);
+  expect(problems.length === 0, 'errors on the page: ' + problems.join('; '));
+  return page;
+}
+
+// Frames played so far, and a wait for `count` more.
+const framesOf = (page) => page.evaluate(() => window.gearyard.stats().frames);
+async function waitFrames(page, count) {
+  const target = (await framesOf(page)) + count;
+  await page.waitForFunction((t) => window.gearyard.stats().frames >= t, target,
+    { timeout: 60000, polling: 50 });
+}
+
+function launch(userDir, extraArgs = []) {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    ...extraArgs];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launchPersistentContext(userDir, {
+    executablePath: chromiumPath, headless: true, args,
+    viewport: phone, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+}
+
+async function main() {
+  expect(fs.existsSync(path.join(outDir, 'gearyard.wasm')), `no web build in ${outDir}`);
+  fs.mkdirSync(shotDir, { recursive: true });
+  const server = await serve(outDir);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'gearyard-chromium-'));
+  const report = {};
+  let context = await launch(userDir);
+  try {
+    let page;
+    await check('the page loads and plays frames', async () => {
+      page = await openGame(context, url);
+      await waitFrames(page, 30);
+      report.firstFrameMs = await page.evaluate(() => window.gearyard.stats().firstFrameAt);
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        return { w: c.width, h: c.height, css: c.clientWidth, ratio: window.devicePixelRatio };
+      });
+      expect(canvas.w === Math.round(canvas.css * canvas.ratio),
+        `the canvas is ${canvas.w} pixels wide for ${canvas.css} CSS pixels at ratio ${canvas.ratio}`);
+    });
+    if (!page) throw new Error('the page did not load; nothing else can be checked');
+
+    await check('the factory is drawn (the canvas is not blank)', async () => {
+      const shot = await page.screenshot({ path: path.join(shotDir, 'factory.png') });
+      const spread = colourSpread(decodePng(shot));
+      expect(spread.colours >= 24 && spread.top < 0.8,
+        `${spread.colours} colours, the commonest on ${(spread.top * 100).toFixed(0)} % of the picture`);
+    });
+
+    await check('a touch drag walks the character', async () => {
+      const cdp = await context.newCDPSession(page);
+      const before = await page.evaluate(() => window.gearyard.position());
+      const x = phone.width / 2, y = phone.height * 0.7;
+      const touch = (type, px, py) => cdp.send('Input.dispatchTouchEvent', {
+        type, touchPoints: type === 'touchEnd' ? [] : [{ x: px, y: py, id: 1 }],
+      });
+      await touch('touchStart', x, y);
+      for (let i = 1; i <= 10; i++) {
+        await touch('touchMove', x, y - i * 12);
+        await waitFrames(page, 1);
+      }
+      await waitFrames(page, 60);  // hold the stick up for a second
+      const held = await page.evaluate(() => window.gearyard.position());
+      await touch('touchEnd');
+      await waitFrames(page, 10);
+      const walked = Math.hypot(held[0] - before[0], held[2] - before[2]);
+      expect(walked > 1.0, `the character moved ${walked.toFixed(2)} from ${before} to ${held}`);
+      await page.screenshot({ path: path.join(shotDir, 'walked.png') });
+    });
+
+    await check('a tap on a panel\'s close button closes it', async () => {
+      // The managers' panel opens when the character steps into its zone, which the tutorial
+      // shows later on: here it is shown at once.
+      await page.evaluate(() => {
+        window.gearyard.write('#managezone.active', true);
+        window.gearyard.write('#player.position', window.gearyard.read('#managezone.position'));
+      });
+      await page.waitForFunction(() => window.gearyard.read('#managepanel.visible') === true,
+        null, { timeout: 30000, polling: 50 });
+      await waitFrames(page, 10);
+      await page.screenshot({ path: path.join(shotDir, 'panel.png') });
+      const at = await page.evaluate(() => window.gearyard.point('#managepanel/close'));
+      expect(Array.isArray(at), 'the close button is not on the screen');
+      await page.touchscreen.tap(at[0], at[1]);
+      await page.waitForFunction(() => window.gearyard.read('#managepanel.visible') === false,
+        null, { timeout: 10000, polling: 50 }).catch(() => {
+        throw new Error(`the panel is still open after a tap at ${at}`);
+      });
+    });
+
+    await check('the balance survives a reload and a browser restart', async () => {
+      const balance = 31337;
+      const synced = await page.evaluate(() => window.gearyard.stats().savesSynced);
+      await page.evaluate((b) => window.gearyard.write('prefs.money', b), balance);
+      await page.waitForFunction((s) => window.gearyard.stats().savesSynced > s, synced,
+        { timeout: 10000, polling: 50 });
+      page = await openGame(context, url);
+      let after = await page.evaluate(() => window.gearyard.balance());
+      expect(after === balance, `after a reload the balance is ${after}, not ${balance}`);
+      await context.close();
+      context = await launch(userDir);
+      page = await openGame(context, url);
+      after = await page.evaluate(() => window.gearyard.balance());
+      expect(after === balance, `after a browser restart the balance is ${after}, not ${balance}`);
+      await waitFrames(page, 5);
+      const counter = await page.evaluate(() => window.gearyard.read('#counter.text'));
+      expect(String(counter).replace(/\D/g, '').includes('31'),
+        `the counter shows "${counter}"`);
+    });
+
+    await check('frame times under SwiftShader', async () => {
+      await waitFrames(page, 30);
+      const sample = await page.evaluate(() => new Promise((resolve) => {
+        const start = window.gearyard.stats(), t0 = performance.now();
+        setTimeout(() => {
+          const s = window.gearyard.stats(), frames = s.frames - start.frames;
+          resolve({ frames, seconds: (performance.now() - t0) / 1000,
+            frameMs: (s.workTotalMs - start.workTotalMs) / Math.max(frames, 1),
+            worstMs: s.worstMs });
+        }, 3000);
+      }));
+      report.fps = sample.frames / sample.seconds;
+      report.frameMs = sample.frameMs;
+      report.worstMs = sample.worstMs;
+      expect(sample.frames > 0, 'no frame in 3 s');
+    });
+
+    await check('a browser without WebGL2 gets a clear message', async () => {
+      const bare = await context.newPage();
+      await bare.addInitScript(() => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+        };
+      });
+      await bare.goto(url);
+      const text = await bare.locator('#message').innerText({ timeout: 10000 });
+      expect(/WebGL2/.test(text) && (await bare.locator('#message').isVisible()),
+        `the page says "${text}"`);
+      await bare.close();
+    });
+  } finally {
+    await context.close().catch(() => {});
+    server.close();
+    fs.rmSync(userDir, { recursive: true, force: true });
+  }
+
+  const wasm = fs.readFileSync(path.join(outDir, 'gearyard.wasm'));
+  report.wasmGzipBytes = zlib.gzipSync(wasm, { level: 9 }).length;
+  console.log(`web: wasm ${(wasm.length / 1048576).toFixed(2)} MB, ` +
+    `${(report.wasmGzipBytes / 1048576).toFixed(2)} MB gzipped`);
+  if (report.firstFrameMs !== undefined)
+    console.log(`web: load to first frame ${report.firstFrameMs.toFixed(0)} ms (headless Chromium, SwiftShader)`);
+  if (report.frameMs !== undefined)
+    console.log(`web: ${report.fps.toFixed(1)} frames a second over 3 s; a frame's update and ` +
+      `drawing calls ${report.frameMs.toFixed(2)} ms on average, the longest ` +
+      `${report.worstMs.toFixed(2)} ms`);
+  const failed = results.filter(([, e]) => e).length;
+  console.log(`${results.length - failed} passed, ${failed} failed`);
+  return failed ? 1 : 0;
+}
+
+main().then((code) => process.exit(code), (e) => {
+  console.log(`FAIL  ${e.message}`);
+  console.log(`${results.filter(([, e2]) => !e2).length} passed, ${results.filter(([, e2]) => e2).length + 1} failed`);
+  process.exit(1);
+});
