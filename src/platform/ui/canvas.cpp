@@ -6,6 +6,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/ui/overlay.hpp"
+#include "platform/ui/screen_anchor.hpp"
 
 namespace gy {
 
@@ -39,7 +40,13 @@ bool Canvas::isNested() const {
 
 void Canvas::fitScreen() {
   if (isNested() || !isScreen()) return;
-  node().setLocalScale(glm::vec3(scaleFor(Screen::sizeOf(scene()))));
+  const glm::vec2 screen = Screen::sizeOf(scene());
+  const float scale = scaleFor(screen);
+  node().setLocalScale(glm::vec3(scale));
+  // The layout pixels the screen has above the reference's height, for the anchored elements.
+  const float extra = scale > 0.0f ? screen.y / scale - referenceHeight : 0.0f;
+  for (Node* child : node().children())
+    if (ScreenAnchor* anchor = child->getComponent<ScreenAnchor>()) anchor->place(extra);
 }
 
 void Canvas::onEnable() {

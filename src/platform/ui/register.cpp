@@ -8,6 +8,7 @@ void registerUiTypes(TypeRegistry& types) {
   types.add<Image>();
   types.add<Text>();
   types.add<Button>();
+  types.add<ScreenAnchor>();
 }
 
 }  // namespace gy

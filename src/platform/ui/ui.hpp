@@ -5,9 +5,10 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/overlay.hpp"
+#include "platform/ui/screen_anchor.hpp"
 
 namespace gy {
 class TypeRegistry;
-// Canvas, the graphics (Graphic itself for selectors: it is abstract) and Button.
+// Canvas, the graphics (Graphic itself for selectors: it is abstract), Button and ScreenAnchor.
 void registerUiTypes(TypeRegistry& types);
 }  // namespace gy

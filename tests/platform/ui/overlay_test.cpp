@@ -7,6 +7,7 @@
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/overlay.hpp"
+#include "platform/ui/screen_anchor.hpp"
 #include "platform/ui/test_element.hpp"
 
 namespace gy {
@@ -133,6 +134,41 @@ TEST_F(OverlayFixture, CanvasScaleFollowsTheScreen) {
   EXPECT_FLOAT_EQ(canvas.scaleFor({2160, 1920}), 1.0f);
   canvas.match = 0.5f;
   EXPECT_NEAR(canvas.scaleFor({2160, 1920}), std::sqrt(2.0f), 1e-5f);
+}
+
+// A phone taller than 9:16 has more layout pixels above the reference's 1920: anchored elements
+// keep their distance from their edge, and hit tests follow them.
+TEST_F(OverlayFixture, AnchoredElementsKeepToTheirEdgeOnATallerScreen) {
+  Image& counter = element("counter", {540, 1810}, {400, 100});
+  Image& panel = element("panel", {540, 960}, {800, 800});
+  Image& button = element("button", {960, 330}, {150, 150});
+  counter.node().addComponent<ScreenAnchor>().edge = "top";
+  panel.node().addComponent<ScreenAnchor>().edge = "middle";
+  button.node().addComponent<ScreenAnchor>();  // bottom
+  const auto centreY = [](const Image& i) {
+    const ScreenRect r = i.screenRect();
+    return (r.min.y + r.max.y) * 0.5f;
+  };
+  scene.makeLive();
+  const struct {
+    glm::vec2 screen;
+    float counter, panel, button;  // screen pixels from the bottom
+  } cases[] = {
+      {{1080, 1920}, 1810, 960, 330},   // the reference: where the scene puts them
+      {{1080, 2400}, 2290, 1200, 330},  // a 9:20 phone: 480 more layout pixels
+      {{540, 1200}, 1145, 600, 165},    // the same at half the pixels
+      {{1080, 1920}, 1810, 960, 330},   // and back
+      {{1080, 1600}, 1490, 800, 330},   // shorter than the reference
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen.x) + " x " + std::to_string(c.screen.y));
+    screen.setSize(c.screen);
+    frame();
+    EXPECT_NEAR(centreY(counter), c.counter, 0.01f);
+    EXPECT_NEAR(centreY(panel), c.panel, 0.01f);
+    EXPECT_NEAR(centreY(button), c.button, 0.01f);
+    EXPECT_TRUE(overlay.isOverElement({c.screen.x * 0.5f, c.counter}));
+  }
 }
 
 TEST(Image, FillAmountStaysWithinZeroAndOne) {
