@@ -250,6 +250,9 @@ case "$mode" in
     fi
     # playwright-core needs node's own fetch classes, which only emscripten's tools must go without.
     unset NODE_OPTIONS
+    # The desktop build the engine's figures are held against (the test command builds it first).
+    desktop="$root/build/release/src/app/gearyard"
+    [ -x "$desktop" ] && export GEARYARD_DESKTOP_PROGRAM="$desktop"
     exec node browser_test.mjs "$out"
     ;;
 esac

@@ -119,6 +119,8 @@
   // The overlay element's centre in CSS pixels of the canvas, or null when it is not shown.
   hook.point = function (selector) { return call('gy_hook_point', [selector]); };
   hook.stats = function () { return call('gy_hook_stats', []); };
+  // The engine's figures for a fixed little scene, as the desktop's `gearyard probe` prints them.
+  hook.probe = function () { return call('gy_hook_probe', []); };
   hook.position = function () { return hook.read('#player.position'); };
   hook.balance = function () { return hook.read('prefs.money'); };
 })();

@@ -26,6 +26,7 @@
 
 #include "app/balance.hpp"
 #include "app/play.hpp"
+#include "app/probe.hpp"
 #include "app/scenario.hpp"
 #include "app/window.hpp"
 #include "app/world.hpp"
@@ -233,6 +234,11 @@ int main(int argc, char** argv) {
   checked(*balanceMode, "--out", balance.out, fileName, "the folder for the files (./balance)",
           "DIR");
 
+  CLI::App* probeMode = app.add_subcommand(
+      "probe",
+      "Print one JSON line of what the engine computes for a fixed little scene (physics and "
+      "navigation), to hold two builds of the game against each other");
+
   try {
     app.parse(argc, argv);
     if (!app.get_subcommands().empty() &&
@@ -251,6 +257,10 @@ int main(int argc, char** argv) {
 
   try {
     if (scenarioMode->parsed()) return gy::runScenario(scenario, std::cout, std::cerr);
+    if (probeMode->parsed()) {
+      std::cout << gy::engineProbe() << "\n";
+      return 0;
+    }
     if (shotMode->parsed()) {
 #ifdef GEARYARD_WINDOW
       return gy::screenshot(shot, std::cout, std::cerr);

@@ -259,6 +259,26 @@ async function main() {
       expect(sample.frames > 0, 'no frame in 3 s');
     });
 
+    // The same physics and path planning as the desktop build, to the bit: a box slid into a
+    // wall and the path planned round a pillar. The crowd that walks the path is the older
+    // Recast snapshot's, whose steering differs a little from the desktop's 1.5.1: the walker
+    // keeps within a few centimetres of the desktop's after three seconds.
+    await check('the engine computes what the desktop build computes', async () => {
+      const desktop = process.env.GEARYARD_DESKTOP_PROGRAM;
+      expect(desktop && fs.existsSync(desktop), 'no desktop program to compare with (set ' +
+        'GEARYARD_DESKTOP_PROGRAM; scripts/web.sh does when build/release has one)');
+      const run = spawnSync(desktop, ['probe'], { encoding: 'utf8' });
+      expect(run.status === 0, `gearyard probe failed: ${run.stderr}`);
+      const theirs = JSON.parse(run.stdout);
+      const ours = await page.evaluate(() => window.gearyard.probe());
+      const differ = `the browser computes ${JSON.stringify(ours)}, the desktop ${JSON.stringify(theirs)}`;
+      for (const key of ['crate', 'box', 'path'])
+        expect(JSON.stringify(ours[key]) === JSON.stringify(theirs[key]), `${key}: ${differ}`);
+      const apart = Math.hypot(ours.walker[0] - theirs.walker[0], ours.walker[1] - theirs.walker[1]);
+      report.walkerApart = apart;
+      expect(apart < 0.05, `walker ${apart.toFixed(4)} apart: ${differ}`);
+    });
+
     await check('a browser without WebGL2 gets a clear message', async () => {
       const bare = await context.newPage();
       await bare.addInitScript(() => {
@@ -289,6 +309,9 @@ async function main() {
     console.log(`web: ${report.fps.toFixed(1)} frames a second over 3 s; a frame's update and ` +
       `drawing calls ${report.frameMs.toFixed(2)} ms on average, the longest ` +
       `${report.worstMs.toFixed(2)} ms`);
+  if (report.walkerApart !== undefined)
+    console.log(`web: physics and paths as on the desktop to the bit; the crowd's walker ` +
+      `${(report.walkerApart * 100).toFixed(2)} cm from the desktop's after 3 s`);
   const failed = results.filter(([, e]) => e).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);
   return failed ? 1 : 0;

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/probe.hpp"
 #include "app/selector.hpp"
 #include "app/web/page.hpp"
 #include "app/world.hpp"
@@ -153,6 +154,18 @@ EMSCRIPTEN_KEEPALIVE const char* gy_hook_point(const char* selector) {
     const gy::ScreenRect r = graphic->screenRect();
     const glm::vec2 at = game->page->toCss((r.min + r.max) * 0.5f);
     return answer(nlohmann::json::array({at.x, at.y}));
+  } catch (const std::exception& e) {
+    return failure(e);
+  }
+}
+
+// What the engine computes for the probe's fixed scene (app/probe.hpp), for the browser test to
+// hold against the desktop build's `gearyard probe`.
+EMSCRIPTEN_KEEPALIVE const char* gy_hook_probe() {
+  if (!game) return "null";
+  try {
+    game->reply = gy::engineProbe();
+    return game->reply.c_str();
   } catch (const std::exception& e) {
     return failure(e);
   }
