@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "app/play.hpp"
 #include "app/world.hpp"
 #include "game/repair/adtow.hpp"
+#include "game/sales/wholecar.hpp"
 #include "game/state/keys.hpp"
 #include "platform/anim/route_follower.hpp"
 #include "platform/core/node.hpp"
@@ -90,6 +93,18 @@ void AnHourOfPlay(benchmark::State& state) {
 }
 BENCHMARK(AnHourOfPlay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The finished cars standing in the factory (on the line's end, the lot, the sell points, the
+// tow), whose nodes come and go with production: what makes the node count move.
+double carsAbout(const gy::Scene& scene) {
+  int cars = 0;
+  scene.forEachNode([&](const gy::Node& n) {
+    if (!n.activeInHierarchy()) return false;
+    if (n.getComponent<gy::wholecar>()) ++cars;
+    return true;
+  });
+  return cars;
+}
+
 // An hour with all twelve workers and six salesmen at work beside the autopilot: memory and the
 // node count once the floor is full (twenty minutes in: every spot, sell point and route holds a
 // car) and at the end, which should stay flat.
@@ -99,9 +114,11 @@ void AnHourWithEveryHire(benchmark::State& state) {
     game.play(20 * 3600);
     state.counters["rss_MiB_20min"] = statusMiB("VmRSS");
     state.counters["nodes_20min"] = static_cast<double>(game.scene->nodeCount());
+    state.counters["cars_20min"] = carsAbout(*game.scene);
     game.play(40 * 3600);
     state.counters["rss_MiB_60min"] = statusMiB("VmRSS");
     state.counters["nodes_60min"] = static_cast<double>(game.scene->nodeCount());
+    state.counters["cars_60min"] = carsAbout(*game.scene);
     state.counters["peak_MiB"] = statusMiB("VmHWM");
     state.counters["frames_per_s"] = benchmark::Counter(216000.0, benchmark::Counter::kIsRate);
     state.counters["cars_sold"] = game.run.tally().carsSold();
@@ -148,14 +165,19 @@ void AnHourOfTheHiredTow(benchmark::State& state) {
     Game game(false, std::move(store));
     gy::Node* tow = game.scene->findByName("hiredtow");
     tow->getComponent<gy::RouteFollower>()->play();  // hired, as at its sign
-    game.play(20 * 3600);
-    state.counters["rss_MiB_20min"] = statusMiB("VmRSS");
-    state.counters["nodes_20min"] = static_cast<double>(game.scene->nodeCount());
-    game.play(20 * 3600);
-    state.counters["nodes_40min"] = static_cast<double>(game.scene->nodeCount());
-    game.play(20 * 3600);
-    state.counters["rss_MiB_60min"] = statusMiB("VmRSS");
-    state.counters["nodes_60min"] = static_cast<double>(game.scene->nodeCount());
+    // Each third of the hour: the fewest nodes seen at a second's samples (what stays when
+    // the bills and cars in flight have landed), the cars standing at its end, the memory.
+    for (const char* third : {"20min", "40min", "60min"}) {
+      std::size_t fewest = SIZE_MAX;
+      for (int second = 0; second < 20 * 60; ++second) {
+        game.play(60);
+        fewest = std::min(fewest, game.scene->nodeCount());
+      }
+      state.counters[std::string("nodes_") + third] = static_cast<double>(game.scene->nodeCount());
+      state.counters[std::string("fewest_nodes_") + third] = static_cast<double>(fewest);
+      state.counters[std::string("cars_") + third] = carsAbout(*game.scene);
+      state.counters[std::string("rss_MiB_") + third] = statusMiB("VmRSS");
+    }
     state.counters["peak_MiB"] = statusMiB("VmHWM");
     state.counters["tow_rounds"] = tow->getComponent<gy::RouteFollower>()->laps();
     state.counters["stacked_at_end"] = static_cast<double>(tow->find("stack")->children().size());
