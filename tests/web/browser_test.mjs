@@ -293,6 +293,32 @@ async function main() {
         `the page says "${text}"`);
       await bare.close();
     });
+
+    // IndexedDB refuses once, as the save is read back, and works again after: the page says so
+    // and copies nothing over the save (a fresh game's folder would replace it).
+    await check('a save that cannot be read back is left as it is', async () => {
+      const before = await page.evaluate(() => window.gearyard.balance());
+      await page.close();  // nothing else may write the save meanwhile
+      const broken = await context.newPage();
+      await broken.addInitScript(() => {
+        const open = indexedDB.open.bind(indexedDB);
+        let refused = false;
+        indexedDB.open = (...args) => {
+          if (refused) return open(...args);
+          refused = true;
+          throw new DOMException('refused for the test', 'UnknownError');
+        };
+      });
+      await broken.goto(url);
+      await broken.locator('#message').waitFor({ state: 'visible', timeout: loadLimitMs });
+      const text = await broken.locator('#message').innerText();
+      expect(/could not be read/.test(text), `the page says "${text}"`);
+      await broken.waitForTimeout(1000);
+      await broken.close();
+      page = await openGame(context, url);
+      const after = await page.evaluate(() => window.gearyard.balance());
+      expect(after === before, `the balance is ${after} after the refused visit, not ${before}`);
+    });
   } finally {
     await context.close().catch(() => {});
     server.close();

@@ -190,6 +190,12 @@ EMSCRIPTEN_KEEPALIVE const char* gy_hook_stats() {
 
 int main() {
   game = new Game;  // lives as long as the page
+  if (const std::string why = gy::web::saveUnreadable(); !why.empty()) {
+    gy_page_failed(("the save in this browser could not be read (" + why +
+                    "); it is left as it is: reload the page to try again")
+                       .c_str());
+    return 1;
+  }
   try {
     game->store =
         std::make_unique<gy::prefs::SqliteStore>(gy::keyTable(), gy::prefs::defaultSavePath());

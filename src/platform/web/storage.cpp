@@ -57,10 +57,24 @@ class SaveWatch {
 
 EM_JS(void, gy_sync_folder, (), { Module.gearyardSyncSave(); });
 EM_JS(unsigned, gy_synced_count, (), { return Module.gearyardSavesSynced || 0; });
+EM_JS(int, gy_save_unreadable_size, (), {
+  return Module.gearyardSaveUnreadable ? lengthBytesUTF8(Module.gearyardSaveUnreadable) + 1 : 0;
+});
+EM_JS(void, gy_save_unreadable_copy, (char* out, int size),
+      { stringToUTF8(Module.gearyardSaveUnreadable, out, size); });
 
 void syncSaveFolder() {
   static SaveWatch watch;
   if (watch.committed()) gy_sync_folder();
+}
+
+std::string saveUnreadable() {
+  const int size = gy_save_unreadable_size();
+  if (size <= 0) return {};
+  std::string why(static_cast<std::size_t>(size), '\0');
+  gy_save_unreadable_copy(why.data(), size);
+  why.resize(static_cast<std::size_t>(size - 1));
+  return why;
 }
 
 std::uint32_t savesSynced() {

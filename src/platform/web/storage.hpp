@@ -5,6 +5,7 @@
 // finds what was last copied.
 
 #include <cstdint>
+#include <string>
 
 namespace gy::web {
 
@@ -15,6 +16,10 @@ inline constexpr const char* kSaveFolder = "/gearyard";
 // First the save's write-ahead log is folded into the database and cut to nothing, so that a
 // copy carries the few pages of the save rather than megabytes of log.
 void syncSaveFolder();
+
+// Why the save could not be read back from IndexedDB, or empty when it was. The game must not
+// start then: nothing is ever copied back over a save that could not be read.
+std::string saveUnreadable();
 
 // Copies to IndexedDB that finished (for the page's test hook).
 std::uint32_t savesSynced();

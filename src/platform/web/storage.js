@@ -8,7 +8,12 @@ Module.preRun.push(function () {
   FS.mount(IDBFS, {}, folder);
   addRunDependency('gearyard-save');
   FS.syncfs(true, function (err) {
-    if (err) console.error('gearyard: the save could not be read back:', err);
+    // A save that could not be read back is never written over: copying the empty folder back
+    // would delete the player's progress. The game does not start (see saveUnreadable()).
+    if (err) {
+      console.error('gearyard: the save could not be read back:', err);
+      Module.gearyardSaveUnreadable = String(err);
+    }
     removeRunDependency('gearyard-save');
   });
 });
@@ -27,6 +32,7 @@ Module.gearyardSyncSave = (function () {
     });
   }
   return function () {
+    if (Module.gearyardSaveUnreadable) return;
     if (running) again = true;
     else run();
   };
