@@ -369,6 +369,7 @@ TEST(FirstRun, ANewPlayerWhoOnlyFollowsTheHintsReachesTheLastStep) {
     scene->runFrame(1.0f / kFps);
   }
   EXPECT_EQ(step(), 6) << "after " << f / kFps << " s";
+  RecordProperty("game_seconds", static_cast<int>(f / kFps));
   EXPECT_TRUE(player.readTheSaleText());
   // The arrow taught it the four stations and their rollers, and the stacker.
   EXPECT_EQ(player.tour().size(), 9u);
