@@ -6,6 +6,7 @@
 #include <SDL_events.h>
 
 #include "platform/input/input.hpp"
+#include "platform/input/pointer_gate.hpp"
 #include "render/viewport.hpp"
 
 namespace gy {
@@ -16,13 +17,11 @@ class PointerFeed {
   void handle(const SDL_Event& e, Input& input, const render::Viewport& vp, glm::ivec2 drawable,
               glm::ivec2 window);
   // A window that loses the mouse or its focus mid-press lets go where the pointer was.
-  void release(Input& input);
-  bool held() const { return held_ != Held::None; }
+  void release(Input& input) { gate_.release(input); }
+  bool held() const { return gate_.held(); }
 
  private:
-  enum class Held { None, Mouse, Finger };
-  Held held_ = Held::None;
-  SDL_FingerID finger_ = 0;
+  PointerGate gate_;
 };
 
 }  // namespace gy

@@ -267,17 +267,7 @@ class Runner {
     n.setPosition(p);
   }
 
-  json read(const std::string& key) {
-    if (key.rfind("prefs.", 0) == 0) {
-      const std::string name = key.substr(6);
-      const auto id = keyTable().find(name);
-      if (!id) throw ScriptError("unknown preference key \"" + name + "\"");
-      if (!store_->hasKey(*id)) return nullptr;
-      if (keyTable().info(*id).type == prefs::ValueType::Int) return store_->getInt(*id);
-      return store_->getFloat(*id);
-    }
-    return readField(scene(), key);
-  }
+  json read(const std::string& key) { return readValue(scene(), *store_, key); }
 
   json readAll(const json& keys) {
     json values = json::object();

@@ -3,9 +3,11 @@
 #include <charconv>
 
 #include "app/world.hpp"
+#include "game/state/keys.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/prefs/store.hpp"
 #include "platform/scenefile/node_fields.hpp"
 #include "platform/scenefile/values.hpp"
 #include "platform/ui/graphic.hpp"
@@ -222,6 +224,17 @@ json readField(const Scene& scene, std::string_view path) {
   if (const NodeField* field = findNodeField(f)) return shownNodeField(*field, c.node());
   throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) + ") has no field " +
                     inQuotes(f));
+}
+
+json readValue(const Scene& scene, const prefs::Store& store, std::string_view key) {
+  constexpr std::string_view kPrefs = "prefs.";
+  if (!key.starts_with(kPrefs)) return readField(scene, key);
+  const std::string name(key.substr(kPrefs.size()));
+  const auto id = keyTable().find(name);
+  if (!id) throw ScriptError("unknown preference key \"" + name + "\"");
+  if (!store.hasKey(*id)) return nullptr;
+  if (keyTable().info(*id).type == prefs::ValueType::Int) return store.getInt(*id);
+  return store.getFloat(*id);
 }
 
 void writeField(const Scene& scene, std::string_view path, const json& value) {

@@ -22,6 +22,9 @@ namespace gy {
 class Scene;
 class Node;
 class Component;
+namespace prefs {
+class Store;
+}
 
 // A mistake in the script itself.
 class ScriptError : public std::runtime_error {
@@ -44,6 +47,9 @@ Target resolveSelector(const Scene& scene, std::string_view selector);
 Node& nodeOf(const Target& target);
 
 nlohmann::json readField(const Scene& scene, std::string_view path);
+// "prefs.KEY" as the store holds it (null when it holds no value), else a field path as readField
+// reads it.
+nlohmann::json readValue(const Scene& scene, const prefs::Store& store, std::string_view key);
 void writeField(const Scene& scene, std::string_view path, const nlohmann::json& value);
 
 }  // namespace gy

@@ -105,16 +105,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* gy_hook_read(const char* path) {
   if (!game || !game->scene) return "null";
   try {
-    const std::string key = path;
-    if (key.rfind("prefs.", 0) == 0) {
-      const auto id = gy::keyTable().find(key.substr(6));
-      if (!id) return answer(nlohmann::json{{"error", "unknown preference key " + key}});
-      if (!game->store->hasKey(*id)) return answer(nullptr);
-      if (gy::keyTable().info(*id).type == gy::prefs::ValueType::Int)
-        return answer(game->store->getInt(*id));
-      return answer(game->store->getFloat(*id));
-    }
-    return answer(gy::readField(*game->scene, key));
+    return answer(gy::readValue(*game->scene, *game->store, path));
   } catch (const std::exception& e) {
     return failure(e);
   }

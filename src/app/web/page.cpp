@@ -17,16 +17,16 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   const glm::vec2 at{float(e->targetX), float(e->targetY)};
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (e->button == 0) page.press(Page::Held::Mouse, 0, at);
+      if (e->button == 0) page.press(Page::Source::Mouse, 0, at);
       break;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
-      page.move(Page::Held::Mouse, 0, at);
+      page.move(Page::Source::Mouse, 0, at);
       break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
-      if (e->button == 0) page.lift(Page::Held::Mouse, 0, at);
+      if (e->button == 0) page.lift(Page::Source::Mouse, 0, at);
       break;
     case EMSCRIPTEN_EVENT_MOUSELEAVE:
-      page.lift(Page::Held::Mouse, 0, at);
+      page.lift(Page::Source::Mouse, 0, at);
       break;
     default:
       return EM_FALSE;
@@ -44,13 +44,13 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     const int id = int(t.identifier);
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART:
-        page.press(Page::Held::Finger, id, at);
+        page.press(Page::Source::Finger, id, at);
         break;
       case EMSCRIPTEN_EVENT_TOUCHMOVE:
-        page.move(Page::Held::Finger, id, at);
+        page.move(Page::Source::Finger, id, at);
         break;
       default:  // end and cancel
-        page.lift(Page::Held::Finger, id, at);
+        page.lift(Page::Source::Finger, id, at);
         break;
     }
   }
@@ -117,28 +117,6 @@ glm::vec2 Page::toCss(glm::vec2 screen) const {
   const glm::vec2 pixel{screen.x + float(viewport_.origin.x),
                         float(drawable_.y) - screen.y - float(viewport_.origin.y)};
   return pixel / viewport_.pixelsPerPoint;
-}
-
-void Page::press(Held by, int finger, glm::vec2 css) {
-  if (held_ != Held::None) return;
-  held_ = by;
-  finger_ = finger;
-  input_.pointerDown(toScreen(css));
-}
-
-void Page::move(Held by, int finger, glm::vec2 css) {
-  if (held_ == by && finger_ == finger) input_.pointerMove(toScreen(css));
-}
-
-void Page::lift(Held by, int finger, glm::vec2 css) {
-  if (held_ != by || finger_ != finger) return;
-  held_ = Held::None;
-  input_.pointerUp(toScreen(css));
-}
-
-void Page::letGo() {
-  if (held_ != Held::None) input_.pointerUp(input_.pointerPosition());
-  held_ = Held::None;
 }
 
 }  // namespace gy::web

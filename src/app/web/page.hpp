@@ -3,14 +3,13 @@
 // CSS box times the device pixel ratio, and its touch and mouse events as the game's one pointer
 // (html5.h). The desktop's counterpart is app/window.cpp over SDL2.
 //
-// The pointer: the left mouse button, or the first finger down while no other press is held
-// (later fingers are ignored until it lifts), as on the desktop. A lifted or cancelled finger, a
-// mouse that leaves the canvas while pressed, and a page that loses its focus let go where the
-// pointer was.
+// The pointer: the desktop's rule (platform/input/pointer_gate.hpp). A lifted or cancelled finger,
+// a mouse that leaves the canvas while pressed, and a page that loses its focus let go.
 
 #include <glm/glm.hpp>
 
 #include "platform/input/input.hpp"
+#include "platform/input/pointer_gate.hpp"
 #include "render/viewport.hpp"
 
 namespace gy::web {
@@ -35,12 +34,14 @@ class Page {
   // from its top-left, where a finger would touch it.
   glm::vec2 toCss(glm::vec2 screen) const;
 
-  // The event handlers' side (called from html5.h's callbacks).
-  enum class Held { None, Mouse, Finger };
-  void press(Held by, int finger, glm::vec2 css);
-  void move(Held by, int finger, glm::vec2 css);
-  void lift(Held by, int finger, glm::vec2 css);
-  void letGo();
+  // The event handlers' side (called from html5.h's callbacks), in CSS pixels.
+  using Source = PointerGate::Source;
+  void press(Source by, int finger, glm::vec2 css) {
+    gate_.press(input_, by, finger, toScreen(css));
+  }
+  void move(Source by, int finger, glm::vec2 css) { gate_.move(input_, by, finger, toScreen(css)); }
+  void lift(Source by, int finger, glm::vec2 css) { gate_.lift(input_, by, finger, toScreen(css)); }
+  void letGo() { gate_.release(input_); }
 
  private:
   glm::vec2 toScreen(glm::vec2 css) const;
@@ -49,8 +50,7 @@ class Page {
   int context_ = 0;
   glm::ivec2 drawable_{1}, css_{1};
   render::Viewport viewport_;
-  Held held_ = Held::None;
-  int finger_ = 0;
+  PointerGate gate_;
 };
 
 }  // namespace gy::web

@@ -328,8 +328,7 @@ void towcar::arrowoff() {
 // [SECTION] Who the truck meets
 
 cameramovement* towcar::rig() const {
-  const Camera* main = Camera::main(scene());
-  return main ? main->node().getComponent<cameramovement>() : nullptr;
+  return cameramovement::onMainCamera(scene());
 }
 
 TUT* towcar::hints() const {

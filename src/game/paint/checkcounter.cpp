@@ -14,7 +14,7 @@ void checkcounter::describe(TypeBuilder<checkcounter>& t) {
 
 bool checkcounter::painted(int red, int total) {
   constexpr double kPainted = 0.54;  // below this share of red texels the car is painted
-  return total > 0 && static_cast<double>(red) / static_cast<double>(total) < kPainted;
+  return ChannelCounter::redBelow(red, total, kPainted);
 }
 
 void checkcounter::start() {

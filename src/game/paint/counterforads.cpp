@@ -27,9 +27,7 @@ void counterforads::start() {
 
 void counterforads::update() {
   const ChannelCounter* counter = p3DChannel.get();
-  if (!counter || counter->total() <= 0) return;
-  if (static_cast<double>(counter->red()) / static_cast<double>(counter->total()) >= kPainted)
-    return;
+  if (!counter || !counter->redBelow(kPainted)) return;
   if (Spin* spin = node().getComponent<Spin>()) spin->setEnabled(false);
   if (Renderer* body = node().getComponent<Renderer>(); body && !main1.empty())
     body->material = main1.front();

@@ -2,7 +2,6 @@
 
 #include "game/paint/checkcounter.hpp"
 #include "game/player/cameramovement.hpp"
-#include "platform/core/camera.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
@@ -36,18 +35,6 @@ constexpr float kSpeed = 5.0f;       // units a second along the paths, and the 
 constexpr float kBoothTurn = 30.0f;  // degrees a second in the booth
 constexpr int kPay = 1500;
 
-cameramovement* rigOf(const Scene& scene) {
-  Camera* main = Camera::main(scene);
-  return main ? main->node().getComponent<cameramovement>() : nullptr;
-}
-
-void setCameraPainting(const Scene& scene, bool on) {
-  if (cameramovement* rig = rigOf(scene)) {
-    rig->inmotion = on;
-    rig->painting = on;
-  }
-}
-
 }  // namespace
 
 // [SECTION] A job
@@ -68,7 +55,7 @@ void spraymanager::startroll() {
   frot = car.localRotation();
   gopoint = 0;
   roll = true;
-  setCameraPainting(scene(), true);
+  if (cameramovement* rig = cameramovement::onMainCamera(scene())) rig->gopaint();
 }
 
 // A car painted in an earlier job has its finished material, its collider and watcher off: it
@@ -136,7 +123,7 @@ void spraymanager::endJob(Node& car) {
   car.setActive(false);
   car.setLocalRotation(frot);
   selected = {};
-  setCameraPainting(scene(), false);
+  if (cameramovement* rig = cameramovement::onMainCamera(scene())) rig->gopaintoff();
 }
 
 }  // namespace gy

@@ -123,6 +123,11 @@ void cameramovement::painteroff() {
   endShowcase(paintup, painttext);
 }
 
+cameramovement* cameramovement::onMainCamera(const Scene& scene) {
+  const Camera* main = Camera::main(scene);
+  return main ? main->node().getComponent<cameramovement>() : nullptr;
+}
+
 void cameramovement::gopaint() {
   inmotion = true;
   painting = true;

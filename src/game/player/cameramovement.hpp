@@ -54,6 +54,9 @@ class cameramovement : public Component {
   void gopaint();
   void gopaintoff();
 
+  // The rig on the scene's main camera, or null.
+  static cameramovement* onMainCamera(const Scene& scene);
+
  private:
   // A showcase sets inmotion and its flag, shows its text and ends by the delayed call `end`.
   void beginShowcase(bool& flag, NodeRef text, void (cameramovement::*end)(), float seconds);

@@ -9,7 +9,6 @@
 #include "game/player/cameramovement.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/upgrades/extention.hpp"
-#include "platform/core/camera.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/fx/particles.hpp"
@@ -287,8 +286,7 @@ void player::sprayon() {
 
 // The camera rig on the main camera.
 cameramovement* player::rig() const {
-  Camera* main = Camera::main(scene());
-  return main ? main->node().getComponent<cameramovement>() : nullptr;
+  return cameramovement::onMainCamera(scene());
 }
 
 }  // namespace gy

@@ -9,7 +9,6 @@
 #include "game/production/mainconvey.hpp"
 #include "game/sales/parkingspot.hpp"
 #include "game/sales/salesman.hpp"
-#include "platform/core/camera.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/fx/particles.hpp"
@@ -484,8 +483,7 @@ Collider* wholecar::zone() const {
 }
 
 cameramovement* wholecar::rig() const {
-  const Camera* main = Camera::main(scene());
-  return main ? main->node().getComponent<cameramovement>() : nullptr;
+  return cameramovement::onMainCamera(scene());
 }
 
 void wholecar::warn(const std::string& what) {

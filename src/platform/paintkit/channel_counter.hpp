@@ -13,6 +13,11 @@ class ChannelCounter : public Component {
  public:
   int total() const;
   int red() const;
+  // Less than `share` of the texels still red: false while there are none to count.
+  bool redBelow(double share) const { return redBelow(red(), total(), share); }
+  static bool redBelow(int red, int total, double share) {
+    return total > 0 && static_cast<double>(red) / static_cast<double>(total) < share;
+  }
 };
 
 }  // namespace gy
