@@ -36,7 +36,8 @@ constexpr int kBoardPatience = 20 * kFps;
 constexpr int kCollectPatience = 40 * kFps;
 constexpr int kGiveUp = 3 * 60 * kFps;
 constexpr float kWalkerRadius = 0.5f;
-constexpr float kVehicleRadius = 1.4f;  // half the truck's width plus room for its turning
+constexpr float kVehicleRadius = 1.4f;        // half the truck's width plus room for its turning
+constexpr glm::vec2 kParkedHalf{1.0f, 1.0f};  // a parked car seen from above, give or take
 // The lane a parked car drives out by, straight towards the sell points' side of the floor: this
 // far ahead of it, this wide (two cars' half widths and room to turn).
 constexpr float kLaneStart = 0.5f, kLaneLength = 7.0f, kLaneHalfWidth = 3.5f;
@@ -252,6 +253,14 @@ struct Autopilot::Impl {
       if (ahead > kLaneStart && ahead < kLaneLength && aside < kLaneHalfWidth) return true;
     }
     return false;
+  }
+  // The cars parked round the one it drives, as squares to steer round: the floor's map knows
+  // nothing of them, and a path straight through the next row wedges the car against them.
+  std::vector<Square> parkedRound(const Sight& sight) const {
+    std::vector<Square> round;
+    for (const ParkedCar& other : sight.parked)
+      if (other.node != car) round.push_back({other.at - kParkedHalf, other.at + kParkedHalf});
+    return round;
   }
   glm::vec2 carAt(const Sight& sight) const {
     return car ? glm::vec2(car->position().x, car->position().z) : sight.character;
@@ -651,7 +660,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
         calmFrames = 0;
         return goWalkTo(eyes->moneyZone(sellPoint), 0.6f, Step::ToMoney);
       }
-      route.step(input, thumb, s, *driveNav, carAt(s), 4.0f);
+      route.step(input, thumb, s, *driveNav, carAt(s), 4.0f, parkedRound(s));
       return;
     case Step::ToMoney:
       if (route.step(input, thumb, s, *walkNav, s.character, 2.0f, keepOff)) enter(Step::Collect);

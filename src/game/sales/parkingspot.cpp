@@ -1,5 +1,7 @@
 #include "game/sales/parkingspot.hpp"
 
+#include <glm/geometric.hpp>
+
 #include "game/sales/customer.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/node.hpp"
@@ -12,7 +14,23 @@ void parkingspot::describe(TypeBuilder<parkingspot>& t) {
       .field("selling", &parkingspot::selling)
       .field("customers", &parkingspot::customers)
       .field("car", &parkingspot::car)
+      .field("leaving", &parkingspot::leaving)
       .op("triggercustomers", &parkingspot::triggercustomers);
+}
+
+namespace {
+// Two cars this far apart (centre to centre) cannot touch, however they stand: a car is 3.8 long.
+constexpr float kClearOfSpot = 4.0f;
+}  // namespace
+
+bool parkingspot::freeToPark() {
+  if (spot) return false;
+  const Node* last = leaving.get();
+  if (last && last->activeInHierarchy() &&
+      glm::distance(last->position(), node().position()) < kClearOfSpot)
+    return false;
+  leaving = {};
+  return true;
 }
 
 customer* parkingspot::frontCustomer() const {

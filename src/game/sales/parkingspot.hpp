@@ -22,6 +22,13 @@ class parkingspot : public Component {
   bool selling = false;  // sell point: a customer is on the way to a car
   NodeRef customers;     // sell point: the queue node
   NodeRef car;           // sell point: the car being sold
+  // Parking spot: the car that last stood here, until it has driven clear of the spot. `spot`
+  // clears the moment the car is taken, while the car still stands on the spot: the next car off
+  // the line would be set down on top of it, wedging the car just taken between its neighbours.
+  NodeRef leaving;
+
+  // Parking spot: no car stands on it, so the next car off the line can be set down here.
+  bool freeToPark();
 
   // Starts a sale at this sell point (does nothing without a customer in the queue).
   void triggercustomers();

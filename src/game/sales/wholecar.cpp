@@ -167,7 +167,7 @@ void wholecar::park() {
   gy::parkingspot* free = nullptr;
   if (const Node* parent = spots.get())
     for (gy::parkingspot* s : parent->getComponentsInChildren<gy::parkingspot>())
-      if (!s->spot) {
+      if (s->freeToPark()) {
         free = s;
         break;
       }
@@ -237,6 +237,7 @@ void wholecar::board(Node& who, gy::player& hub) {
   if (gy::parkingspot* s = parkingspot.get()) {
     s->spot = false;
     s->picked = false;
+    s->leaving = node().handle();
   }
 
   // 2. and 3. The character takes the wheel and vanishes into the car.
@@ -318,6 +319,7 @@ void wholecar::takenBy(gy::salesman& man) {
   // 1. and 2. The spot is free again and the salesman vanishes into the car.
   ondrive = true;
   mine.spot = false;
+  mine.leaving = node().handle();
   salesman = who.handle();
   for (SkinnedRenderer* r : who.getComponentsInChildren<SkinnedRenderer>(true))
     r->setEnabled(false);

@@ -2,10 +2,11 @@
 // The finished car. A car body on the car-body roller becomes one when the roller sets it on a
 // chassis: it shows the wheel set of the tire level, rides the rest of the conveyor's path from
 // the point the roller gives it, parks on the first free parking spot (a full parking halts the
-// line) and waits there until the player boards it and drives it into a sell point, or a hired
-// salesman steps into its zone and the car drives itself along the salesman's route (two points,
-// the second in a sell point's zone) while the salesman waits at home, hidden. At the sell point
-// it is handed over; once sold it drives off through the sell point's exit points and disappears.
+// line; a spot whose car was just taken is free once that car has driven clear of it) and waits
+// there until the player boards it and drives it into a sell point, or a hired salesman steps into
+// its zone and the car drives itself along the salesman's route (two points, the second in a sell
+// point's zone) while the salesman waits at home, hidden. At the sell point it is handed over; once
+// sold it drives off through the sell point's exit points and disappears.
 //
 // A salesman takes only a car standing parked on its spot: not one riding, on a hook or on a
 // stack, nor one lifted off its spot. The salesman's route pauses while the player drives a

@@ -193,11 +193,49 @@ TEST(WholecarBoarding, ThePlayerBoardsAParkedCarAndFreesItsSpot) {
   EXPECT_EQ(body.constraints, RigidBody::FreezeRotationX | RigidBody::FreezeRotationZ);
   EXPECT_EQ(lot.rig.target1, NodeRef(&lot.carNode));
   EXPECT_TRUE(lot.rig.drive);
+}
 
-  // The freed spot takes the next car off the line.
-  wholecar& second = lot.secondCar();
-  lot.parkNow(second);
-  EXPECT_EQ(second.parkingspot.get(), &lot.spot1);
+// A spot whose car was just taken is free for the next car off the line only once that car has
+// driven clear of it: set down on top of it, the next car wedged the one just taken between its
+// neighbours, where it could neither drive out nor be sold, and the salesmen waited for it.
+TEST(WholecarParking, ASpotJustLeftTakesTheNextCarOnceTheCarTakenHasDrivenClear) {
+  struct Case {
+    const char* name;
+    int salesmen;
+    std::function<void(Lot&)> take;
+  };
+  const Case cases[] = {
+      {"the player boards it", 0, [](Lot& lot) { lot.board(lot.carNode); }},
+      {"a salesman takes it", 1,
+       [](Lot& lot) {
+         ASSERT_TRUE(lot.runUntil([&] { return lot.car.ondrive; }));
+         lot.hub.wholecard = true;  // its route pauses while the player drives another car
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lot lot([&](prefs::Store& s) { setKey(s, Key::salesmen, c.salesmen); });
+    wholecar& second = lot.secondCar();
+    // The only spot is the one the car leaves (and no salesman walks to the other).
+    lot.spot2.spot = lot.spot2.picked = true;
+    lot.parkNow();
+    c.take(lot);
+    ASSERT_TRUE(lot.car.ondrive);
+    ASSERT_FALSE(lot.spot1.spot);
+
+    lot.parkNow(second);
+    lot.yard.frames(30);
+    EXPECT_FALSE(second.parked) << "the car just taken still stands there";
+    EXPECT_TRUE(lot.line.stopsell);
+    const glm::vec3 spot = lot.spot1.node().position();
+    EXPECT_LT(glm::distance(lot.carNode.position(), spot), 0.5f) << "nothing pushed it away";
+
+    lot.carNode.setPosition(spot + glm::vec3(-4.5f, 0, 0));  // it has driven off
+    lot.yard.frames(1);
+    EXPECT_TRUE(second.parked);
+    EXPECT_EQ(second.parkingspot.get(), &lot.spot1);
+    EXPECT_FALSE(lot.line.stopsell);
+  }
 }
 
 TEST(WholecarBoarding, NobodyBoardsACarThatIsNotParkedOrAHubThatIsBusy) {
