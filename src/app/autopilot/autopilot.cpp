@@ -194,6 +194,7 @@ struct Autopilot::Impl {
     }
   }
   void startPainting(Input& input, const Sight& s);
+  void driveToSale(Input& input, const Sight& s);
   void paint(Input& input, const Sight& s);
 
   void begin(Scene& s);
@@ -506,6 +507,26 @@ void Autopilot::Impl::watchZones(const Sight& s) {
   lastCounter = s.money;
 }
 
+// In a car: to the nearest sell point that is not busy (or the one the guide arrow points at).
+void Autopilot::Impl::driveToSale(Input& input, const Sight& s) {
+  stick->release(input);
+  const glm::vec2 at = carAt(s);
+  sellPoint = -1;
+  for (int i = 0; i < kSellPoints; ++i)
+    if (!s.sellPointBusy[i] && (sellPoint < 0 || glm::distance(at, eyes->sellPoint(i)) <
+                                                     glm::distance(at, eyes->sellPoint(sellPoint))))
+      sellPoint = i;
+  if (sellPoint < 0) sellPoint = kSellPoints - 1;
+  if (s.guide) {
+    std::array<glm::vec2, kSellPoints> points{};
+    for (int i = 0; i < kSellPoints; ++i)
+      points[static_cast<std::size_t>(i)] = eyes->sellPoint(i);
+    if (const auto pointed = pointedAt(*s.guide, points); pointed && !s.sellPointBusy[*pointed])
+      sellPoint = *pointed;
+  }
+  goWalkTo(eyes->sellPoint(sellPoint), 0.0f, Step::DriveCar);
+}
+
 void Autopilot::Impl::play(Input& input, const Sight& s) {
   if (tap.releaseAt) {
     input.pointerUp(*tap.releaseAt);
@@ -528,6 +549,12 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     stick->release(input);
     if (frame - tap.at >= kTapSettle) press(input, *s.otherPanelClose, {}, s);
     return;
+  }
+  // A walk that touched a parked car on the way somewhere else boarded it: the car is driven to a
+  // sell point, the one place the character can leave it.
+  if (s.carDriven && step != Step::ToCar && step != Step::DriveCar) {
+    car = s.carDriven;
+    return driveToSale(input, s);
   }
   // A charged paint button is pressed between errands, not in the middle of one.
   if (wantsPaint(s) && between()) return startPainting(input, s);
@@ -603,26 +630,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       return;
     case Step::ToCar: {
       if (s.truckDriven) return decide(input, s);  // it walked into the truck's ring on the way
-      if (!s.characterShown) {
-        thumb.release(input);
-        const glm::vec2 at = carAt(s);
-        sellPoint = -1;
-        for (int i = 0; i < kSellPoints; ++i)
-          if (!s.sellPointBusy[i] &&
-              (sellPoint < 0 || glm::distance(at, eyes->sellPoint(i)) <
-                                    glm::distance(at, eyes->sellPoint(sellPoint))))
-            sellPoint = i;
-        if (sellPoint < 0) sellPoint = kSellPoints - 1;
-        if (s.guide) {
-          std::array<glm::vec2, kSellPoints> points{};
-          for (int i = 0; i < kSellPoints; ++i)
-            points[static_cast<std::size_t>(i)] = eyes->sellPoint(i);
-          if (const auto pointed = pointedAt(*s.guide, points);
-              pointed && !s.sellPointBusy[*pointed])
-            sellPoint = *pointed;
-        }
-        return goWalkTo(eyes->sellPoint(sellPoint), 0.0f, Step::DriveCar);
-      }
+      if (!s.characterShown) return driveToSale(input, s);
       // The southernmost parked car with no other standing in its way out (the spots the
       // parking unlocks add stand in front of the first row), else the southernmost.
       auto blocked = [&](const ParkedCar& c) { return carInTheWay(c, s.parked); };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "game/player/player.hpp"
 #include "game/sales/wholecar.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
@@ -327,6 +328,8 @@ Sight Eyes::look(Scene& scene) const {
     s.characterShown = s.characterShown || body->enabled();
   s.truck = flat(truck_->position());
   s.truckDriven = driver_ && driver_->activeInHierarchy();
+  if (const player* hub = character_->getComponent<player>(); hub && hub->wholecard)
+    s.carDriven = hub->car;
   if (const Node* arrow = arrow_.get(); arrow && arrow->activeInHierarchy()) {
     const glm::vec2 towards = flat(arrow->forward());
     if (glm::length(towards) > 1e-3f)

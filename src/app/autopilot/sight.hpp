@@ -85,6 +85,7 @@ struct Sight {
   bool characterShown = true;  // on foot; hidden while sitting in a vehicle
   glm::vec2 truck{0.0f};
   bool truckDriven = false;  // the driver figure sits in the truck
+  NodeRef carDriven;         // the finished car the character sits in, if any
   std::array<int, kPartKinds> onTruck{};
   std::array<int, kPartKinds> atStation{};
   std::array<int, kPartKinds> onRoller{};
