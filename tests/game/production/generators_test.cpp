@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <set>
 #include <string>
@@ -437,6 +438,7 @@ TEST(Stations, CarBodyModelsFollowTheLevelOfTheirLine) {
       {"level 9 of 7", "carbodystation", false, Key::carbody, 9, {"carbody6"}},
       {"level 4 of 3", "formulastation", false, Key::formula1, 4, {"formula2"}},
       {"level -2", "carbodystation", false, Key::carbody, -2, {"carbody0"}},
+      {"level at the top of an int", "carbodystation", false, Key::carbody, INT_MAX, {"carbody6"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
