@@ -237,6 +237,22 @@ TEST(Autopilot, NeverLeavesAZoneHalfPaid) {
   EXPECT_GE(zones.opened(), 2) << bot.activity();
 }
 
+// A save that holds the lowest int as the main expansion's paid sum: what the zone still lacks is
+// more than any balance, so the bot works on and never pays into it.
+TEST(Autopilot, AZonePaidTheLowestIntIsNeverPaidInto) {
+  Game game(60000, 6);
+  game.store.setInt(keyId(Key::extendmoney), INT_MIN);
+  Autopilot bot(2);
+  const Node* zone = game.scene->findPath("factory/expansions/expansionmain");
+  for (long frame = 0; frame < 90 * 60; ++frame) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+  }
+  EXPECT_TRUE(zone->activeInHierarchy());
+  EXPECT_EQ(stored(game, Key::extendmoney), INT_MIN);
+  EXPECT_EQ(bot.activity().find("new hall"), std::string::npos) << bot.activity();
+}
+
 // Everything the bot does goes through the pointer: looking at the scene and queueing its events
 // leaves every node, every saved key and the scene's random numbers as they were.
 TEST(Autopilot, OnlyQueuesPointerEvents) {

@@ -6,13 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -353,6 +357,62 @@ TEST(HeadlessPlay, TheSameSeedGivesTheSameReport) {
   EXPECT_EQ(report["frames"], 3600);
   EXPECT_EQ(report["game_seconds"], 60.0);
   EXPECT_NE(first.str().find("minute 1: "), std::string::npos) << "a progress line a minute";
+}
+
+// A save whose speeds and capacities the game cannot run on: each is named once on stderr, the
+// game plays on the defaults and builds cars, and the save keeps what it held where nothing was
+// bought over it (nobody writes the line's speed).
+TEST(HeadlessPlay, ASaveOfSpeedsAndCapacitiesTheGameCannotRunOnPlaysOnTheDefaults) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("gearyard-unplayable-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto save = dir / "save.db";
+  const std::vector<std::pair<Key, std::string>> named = {
+      {Key::conveyspeed, "nan"},    {Key::tiregspeed, "-inf"}, {Key::chassisgspeed, "0"},
+      {Key::chassiscapacity, "-3"}, {Key::tirescapacity, "0"},
+  };
+  {
+    prefs::SqliteStore seeded(keyTable(), save);
+    seeded.setFloat(keyId(Key::conveyspeed), std::numeric_limits<float>::quiet_NaN());
+    seeded.setFloat(keyId(Key::tiregspeed), -std::numeric_limits<float>::infinity());
+    seeded.setFloat(keyId(Key::chassisgspeed), 0.0f);
+    seeded.setInt(keyId(Key::chassiscapacity), -3);
+    seeded.setInt(keyId(Key::tirescapacity), 0);
+    seeded.commit();
+  }
+
+  PlayOptions o;
+  o.seconds = 180.0;
+  o.save = save;
+  o.autopilotSeed = 1;
+  std::ostringstream out, err;
+  ::testing::internal::CaptureStderr();
+  const int code = playHeadless(o, out, err);
+  const std::string stderrText = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 0) << err.str();
+  EXPECT_GT(gameReport(out.str())["cars_built"], 0) << stderrText;
+
+  std::istringstream lines(stderrText);
+  std::vector<std::string> notes;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.find_first_not_of("0123456789"), 0u) << "a bare number on stderr: " << line;
+    if (line.rfind("LevelLoader: ", 0) == 0) notes.push_back(line);
+  }
+  ASSERT_EQ(notes.size(), named.size()) << stderrText;
+  for (const auto& [key, value] : named) {
+    const std::string said = "\"" + std::string(savedKey(key).name) + "\" is " + value + ",";
+    EXPECT_EQ(
+        std::count_if(notes.begin(), notes.end(),
+                      [&](const std::string& n) { return n.find(said) != std::string::npos; }),
+        1)
+        << said;
+  }
+
+  const prefs::SqliteStore kept(keyTable(), save);
+  ASSERT_TRUE(kept.readFloat(keyId(Key::conveyspeed)));
+  EXPECT_TRUE(std::isnan(*kept.readFloat(keyId(Key::conveyspeed))));
+  std::filesystem::remove_all(dir);
 }
 
 // Runs the program with `args` and its output on a pipe; returns its pid and the pipe.

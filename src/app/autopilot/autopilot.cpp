@@ -382,7 +382,8 @@ std::optional<int> Autopilot::Impl::restOf(const PaidZone& z) const {
   if (!price)
     if (const auto known = zonePrices.find(z.id); known != zonePrices.end()) price = known->second;
   if (!price) return std::nullopt;
-  return std::max(0, *price - z.paid);
+  return static_cast<int>(
+      std::clamp<long long>(static_cast<long long>(*price) - z.paid, 0, INT_MAX));
 }
 
 const PaidZone* Autopilot::Impl::onOffer(const Sight& sight, int id) const {

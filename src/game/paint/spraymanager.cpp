@@ -74,7 +74,7 @@ void spraymanager::prime(Node& car) {
 void spraymanager::givemoney() {
   if (ParticleEffect* effect = money.get()) effect->play();
   levelLoader.Loadmoney(prefs());
-  levelLoader.money += kPay;
+  levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) + kPay);
   levelLoader.Savemoney(prefs());
 }
 

@@ -108,7 +108,7 @@ void chassis::update() {
   // Step 6: the point is reached.
   if (i >= last) {
     roll = false;
-    scene().log().write("ase");
+    scene().log().write("chassis " + node().path() + ": ase");  // the end of the line
   } else {
     ++i;
   }

@@ -248,7 +248,9 @@ void partgenerator::update() {
     const int level = refreshLevel();
     Random& random = scene().random();
     if (level == 1) whichtogenerate = random.range(0, 2);
-    if (level >= 2) whichtogenerate = random.range(level - 1, level + 1);
+    // The level below or the level itself: drawn as 0 or 1 above level - 1, so that a level at
+    // the top of an int takes no value it cannot hold.
+    if (level >= 2) whichtogenerate = level - 1 + random.range(0, 2);
   }
   bar->setFillAmount(0.0f);
 

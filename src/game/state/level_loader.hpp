@@ -27,11 +27,14 @@ inline int saturatedInt(long long value) {
 // The store is passed in because components create their record in their constructor, before a
 // store is reachable. It must be built on keyTable().
 struct LevelLoader {
-#define GY_LEVEL_LOADER_FIELD(name, type, value) type name = value;
+#define GY_LEVEL_LOADER_FIELD(name, type, value, values) type name = value;
   GY_SAVED_KEYS(GY_LEVEL_LOADER_FIELD)
 #undef GY_LEVEL_LOADER_FIELD
 
   // If the store has the key, sets the field to its value; otherwise leaves the field as it is.
+  // A stored value the game cannot run on (outside the key's playable values, keys.hpp) sets the
+  // field to the key's default instead, and the store notes it, once per key: the value stays in
+  // the store as it is.
   void load(Key key, const prefs::Store& store);
   // Writes the field to the store (visible to every reader at once, on disk at the next commit).
   void save(Key key, prefs::Store& store) const;

@@ -93,7 +93,9 @@ void MangerUp::update() {
 void MangerUp::itemcheck() {
   levelLoader.load(Key::employees, prefs());
   const int hired = levelLoader.employees;
-  scene().log().write(std::to_string(hired));
+  // The game's debug log keeps the hired-worker count of each refresh.
+  scene().log().write("MangerUp " + node().path() + ": hired-worker count " +
+                      std::to_string(hired));
   if (const int* price = workerPrice(workercost, hired)) setLabel(empcost, std::to_string(*price));
   showNext(emplLevel, hired, kMostWorkers);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
@@ -9,6 +11,7 @@
 #include "platform/fx/particles.hpp"
 #include "platform/paintkit/mesh_collider.hpp"
 #include "platform/paintkit/paint_surface.hpp"
+#include "platform/web/float_text.hpp"
 
 namespace gy {
 
@@ -19,6 +22,11 @@ constexpr float kDefaultReach = 1000.0f;  // without a Camera on the eye node
 
 void SprayBrush::describe(TypeBuilder<SprayBrush>& t) {
   t.field("radius", &SprayBrush::radius)
+      .checked([](const SprayBrush& b) -> std::optional<std::string> {
+        // The stroke is filled in at steps of half the radius: a spray needs a size.
+        if (b.radius > 0.0f) return std::nullopt;
+        return "expects a radius above 0, got " + web::shortestText(b.radius);
+      })
       .field("colour", &SprayBrush::colour)
       .field("strength", &SprayBrush::strength)
       .field("softness", &SprayBrush::softness)

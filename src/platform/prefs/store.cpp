@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace gy::prefs {
 
@@ -15,7 +16,7 @@ const char* typeName(ValueType type) {
 
 }  // namespace
 
-Store::Store(const KeyTable& keys) : keys_(&keys), slots_(keys.size()) {
+Store::Store(const KeyTable& keys) : keys_(&keys), slots_(keys.size()), noted_(keys.size(), false) {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
     s.type = keys.info(static_cast<KeyId>(i)).type;
@@ -60,6 +61,17 @@ void Store::restoreFloat(KeyId id, float value) {
   Slot& s = slot(id, ValueType::Float);
   s.value.f = value;
   s.present = true;
+}
+
+void Store::noteOnce(KeyId id, std::string line) const {
+  slot(id);  // an id the table does not have throws
+  if (noted_[id]) return;
+  noted_[id] = true;
+  notes_.push_back(std::move(line));
+}
+
+std::vector<std::string> Store::takeNotes() {
+  return std::exchange(notes_, {});
 }
 
 void Store::throwBadId(KeyId id) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/prefs/key_table.hpp"
@@ -49,6 +50,14 @@ class Store {
 
   // Persists every key changed since the last commit, atomically.
   virtual void commit() = 0;
+
+  // [SECTION] Notes on stored values
+  // A reader that will not play on a stored value says so here, with a line for the player. One
+  // note is kept per key for the store's life: a later note of the same key is dropped, so a
+  // value read every frame is named once. takeNotes() hands over the notes not taken yet, in the
+  // order they came; the scene's store facility passes them on to the scene's log each frame.
+  void noteOnce(KeyId id, std::string line) const;
+  std::vector<std::string> takeNotes();
 
  protected:
   explicit Store(const KeyTable& keys);
@@ -100,6 +109,9 @@ class Store {
   const KeyTable* keys_;
   std::vector<Slot> slots_;
   std::vector<KeyId> dirty_;
+  // Reading a value is const; telling of it is not a change of the store's values.
+  mutable std::vector<bool> noted_;
+  mutable std::vector<std::string> notes_;
 };
 
 // A store that keeps nothing beyond the process: for tests and the scenario runner.

@@ -3,6 +3,7 @@
 // primed cars, the nozzle following the finger and spraying, and a finish that waits for the
 // booth.
 
+#include <climits>
 #include <set>
 
 #include "game/paint/checkcounter.hpp"
@@ -92,6 +93,17 @@ TEST(PaintJob, RollsInTurnsInTheBoothIsPaidOnceAndRollsOut) {
   EXPECT_GT(glm::abs(glm::dot(car->localRotation(), drawnWith)), 1.0f - 1e-5f)
       << "hidden with the rotation it was drawn with";
   expectVec(car->position(), b.yard.node("in0").position());
+}
+
+// The pay of a job saturates like every payment: a balance at the top of the key stays there.
+TEST(PaintJob, APayNearTheTopOfTheBalanceStopsAtTheTop) {
+  for (const int start : {INT_MAX - 100, INT_MAX}) {
+    SCOPED_TRACE(start);
+    Booth b;
+    b.yard.store.setInt(keyId(Key::money), start);
+    b.line.givemoney();
+    EXPECT_EQ(b.money(), INT_MAX);
+  }
 }
 
 // A car drawn again after its job is primed afresh: without it its watcher and collider stay

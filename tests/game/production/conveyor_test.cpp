@@ -409,9 +409,10 @@ TEST_F(Conveyor, AtTheLastPointAChassisStopsAndSaysSo) {
   ASSERT_GT(line.until([&] { return !c.roll; }, 300), 0);
   expectVec(c.node().position(), line.node("line/p6").position());
   const auto& log = line.scene->log().lines();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "ase"), 1);
+  const std::string said = "chassis " + c.node().path() + ": ase";
+  EXPECT_EQ(std::count(log.begin(), log.end(), said), 1);
   line.frames(10);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "ase"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), said), 1);
 }
 
 // [SECTION] Faults mended

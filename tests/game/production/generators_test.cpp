@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <set>
 #include <string>
@@ -56,12 +57,13 @@ std::vector<Node*> parts(Line& l, const std::string& station) {
   auto children = l.node(station).children();
   return {children.begin() + kFixedChildren, children.end()};
 }
-// Makes `n` parts at once (a bar that fills in one frame), then stops the bar.
+// Makes `n` parts at once (a bar that fills in one frame), then all but stops the bar: at the
+// slowest speed the game runs on, it takes 6000 frames to fill.
 void stock(Line& l, const Station& s, int n) {
   l.setFloat(s.speed, 60.0f);
   l.setInt(s.capacity, n);
   l.until([&] { return gen(l, s).generatedsofar == n; }, n + 5);
-  l.setFloat(s.speed, 0.0f);
+  l.setFloat(s.speed, 0.01f);
 }
 bool loading(Line& l, const Station& s) {
   return gen(l, s).one;
@@ -436,6 +438,7 @@ TEST(Stations, CarBodyModelsFollowTheLevelOfTheirLine) {
       {"level 9 of 7", "carbodystation", false, Key::carbody, 9, {"carbody6"}},
       {"level 4 of 3", "formulastation", false, Key::formula1, 4, {"formula2"}},
       {"level -2", "carbodystation", false, Key::carbody, -2, {"carbody0"}},
+      {"level at the top of an int", "carbodystation", false, Key::carbody, INT_MAX, {"carbody6"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -283,6 +287,124 @@ TEST(LevelLoader, ConveyorSpeedIsNeverStoredByPlay) {
   EXPECT_FALSE(store.hasKey(keyId(Key::conveyspeed)));
   EXPECT_EQ(conveyor.conveyspeed, 2.0f);
   EXPECT_EQ(store.pendingWrites(), kKeyCount - 1);
+}
+
+// [SECTION] Stored values the game cannot run on
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// What a record reads from a store holding one value under one key, and the line the store is
+// given for it (nullptr: none, the value is played on as it is).
+struct StoredCase {
+  Key key;
+  double stored;
+  double reads;
+  const char* said;
+};
+
+const StoredCase kStoredCases[] = {
+    // The line's speed: above 0, at most 16.
+    {Key::conveyspeed, kNaN, 2.0, "\"conveyspeed\" is nan"},
+    {Key::conveyspeed, kInf, 2.0, "\"conveyspeed\" is inf"},
+    {Key::conveyspeed, -kInf, 2.0, "\"conveyspeed\" is -inf"},
+    {Key::conveyspeed, 0.0, 2.0, "\"conveyspeed\" is 0,"},
+    {Key::conveyspeed, -1.0, 2.0, "\"conveyspeed\" is -1,"},
+    {Key::conveyspeed, 1e-40, 2.0, "\"conveyspeed\" is 1e-40,"},
+    {Key::conveyspeed, 1e30, 2.0, "\"conveyspeed\" is 1e+30,"},
+    {Key::conveyspeed, 16.5, 2.0, "\"conveyspeed\" is 16.5,"},
+    {Key::conveyspeed, 0.1, 0.1, nullptr},
+    {Key::conveyspeed, 5.0, 5.0, nullptr},
+    {Key::conveyspeed, 16.0, 16.0, nullptr},
+    // The stations' speeds: 0.01 or more, however fast.
+    {Key::tiregspeed, -0.1, 0.6, "\"tiregspeed\" is -0.1,"},
+    {Key::tiregspeed, kInf, 0.6, "\"tiregspeed\" is inf"},
+    {Key::chassisgspeed, kNaN, 0.3, "\"chassisgspeed\" is nan"},
+    {Key::chassisgspeed, 0.0, 0.3, "\"chassisgspeed\" is 0,"},
+    {Key::chassisgspeed, 0.005, 0.3, "\"chassisgspeed\" is 0.005,"},
+    {Key::chassisgspeed, 0.01, 0.01, nullptr},
+    {Key::tiregspeed, 1e30, 1e30, nullptr},
+    // The stations' capacities: 1 or more.
+    {Key::chassiscapacity, 0, 1, "\"chassiscapacity\" is 0,"},
+    {Key::chassiscapacity, -5, 1, "\"chassiscapacity\" is -5,"},
+    {Key::tirescapacity, INT_MIN, 4, "\"tirescapacity\" is -2147483648,"},
+    {Key::chassiscapacity, 1, 1, nullptr},
+    {Key::tirescapacity, INT_MAX, INT_MAX, nullptr},
+    // Every other key is played on whatever it holds.
+    {Key::money, INT_MIN, INT_MIN, nullptr},
+    {Key::activetool, -3, -3, nullptr},
+};
+
+double fieldOf(const LevelLoader& r, Key key) {
+  for (const auto& [name, value] : fieldsOf(r))
+    if (name == savedKey(key).name) return value;
+  ADD_FAILURE() << "no field " << savedKey(key).name;
+  return 0.0;
+}
+
+TEST(LevelLoader, AStoredValueTheGameCannotRunOnReadsAsTheDefaultAndIsNamedOnce) {
+  for (const StoredCase& c : kStoredCases) {
+    SCOPED_TRACE(std::string(savedKey(c.key).name) + " = " + std::to_string(c.stored));
+    prefs::MemoryStore store(keyTable());
+    const prefs::KeyId id = keyId(c.key);
+    if (savedKey(c.key).type == ValueType::Int) {
+      store.setInt(id, static_cast<int>(c.stored));
+    } else {
+      store.setFloat(id, static_cast<float>(c.stored));
+    }
+    store.commit();
+
+    LevelLoader first, second;
+    first.load(c.key, store);
+    first.load(c.key, store);
+    second.load(c.key, store);  // another component's record, another frame: nothing more said
+    const bool isInt = savedKey(c.key).type == ValueType::Int;
+    EXPECT_EQ(fieldOf(first, c.key), isInt ? c.reads : static_cast<float>(c.reads));
+    EXPECT_EQ(fieldOf(second, c.key), fieldOf(first, c.key));
+
+    const std::vector<std::string> notes = store.takeNotes();
+    if (c.said) {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0].rfind("LevelLoader: the stored ", 0), 0u) << notes[0];
+      EXPECT_NE(notes[0].find(c.said), std::string::npos) << notes[0];
+      EXPECT_NE(notes[0].find("playing on the default"), std::string::npos) << notes[0];
+    } else {
+      EXPECT_TRUE(notes.empty()) << notes[0];
+    }
+    // The store keeps what it holds, whatever the record made of it.
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    if (isInt) {
+      EXPECT_EQ(store.getInt(id), static_cast<int>(c.stored));
+    } else {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(store.getFloat(id)),
+                std::bit_cast<std::uint32_t>(static_cast<float>(c.stored)));
+    }
+  }
+}
+
+TEST(LevelLoader, EachKeyTheGameCannotRunOnIsNamedOnItsOwnLine) {
+  prefs::MemoryStore store(keyTable());
+  store.setFloat(keyId(Key::conveyspeed), 0.0f);
+  store.setInt(keyId(Key::chassiscapacity), -1);
+  LevelLoader r;
+  for (int frame = 0; frame < 3; ++frame) {
+    r.load(Key::conveyspeed, store);
+    r.load(Key::chassiscapacity, store);
+  }
+  const std::vector<std::string> notes = store.takeNotes();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0],
+            "LevelLoader: the stored \"conveyspeed\" is 0, which the game cannot run on (it takes "
+            "0.1 to 16); playing on the default 2");
+  EXPECT_EQ(notes[1],
+            "LevelLoader: the stored \"chassiscapacity\" is -1, which the game cannot run on (it "
+            "takes 1 or more); playing on the default 1");
+  EXPECT_TRUE(store.takeNotes().empty()) << "handed over once";
+
+  // A value the game can run on, stored later (a purchase), is played on again.
+  store.setInt(keyId(Key::chassiscapacity), 3);
+  r.load(Key::chassiscapacity, store);
+  EXPECT_EQ(r.chassiscapacity, 3);
 }
 
 }  // namespace

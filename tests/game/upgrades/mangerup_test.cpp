@@ -167,10 +167,11 @@ TEST(MangerUpHiring, WorkerPricesFollowTheCountAndTheLogNamesIt) {
   panels.manager.hireemp();
   EXPECT_EQ(panels.label("emplLevel"), "+3");
   EXPECT_EQ(panels.label("empcost"), "1200");
-  EXPECT_EQ(panels.yard.scene->log().lines().back(), "2");
+  const std::string panel = "MangerUp " + panels.manager.node().path() + ": ";
+  EXPECT_EQ(panels.yard.scene->log().lines().back(), panel + "hired-worker count 2");
   panels.manager.hireemp();
   EXPECT_EQ(panels.key(Key::money), 0);
-  EXPECT_EQ(panels.yard.scene->log().lines().back(), "3");
+  EXPECT_EQ(panels.yard.scene->log().lines().back(), panel + "hired-worker count 3");
 }
 
 TEST(MangerUpHiring, TwelveWorkersShowFullAndTheLastPrice) {

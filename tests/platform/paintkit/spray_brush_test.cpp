@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "paint_fixture.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/fx/particles.hpp"
+#include "platform/paintkit/paintkit.hpp"
+#include "platform/scenefile/scenefile.hpp"
 
 namespace gy::test {
 namespace {
@@ -92,6 +97,34 @@ TEST_F(Booth, AQuickStrokeLeavesNoGap) {
     ++onTheLine;
   }
   EXPECT_GT(onTheLine, 500);
+}
+
+// A stroke is filled in at steps of half the radius, so a scene file's brush needs a size: a
+// radius of 0 or below is refused at load, naming the node and the field.
+TEST(SprayBrushLoad, TakesOnlyARadiusAboveZero) {
+  for (const char* radius : {"0.45", "0", "-0.2"}) {
+    SCOPED_TRACE(radius);
+    Scene scene;
+    registerPaintTypes(scene.types());
+    const std::string text = R"({"nodes": [{"name": "booth", "children": [{"name": "nozzle",
+        "components": [{"type": "SprayBrush", "radius": )" +
+                             std::string(radius) + "}]}]}]}";
+    if (std::string_view(radius) == "0.45") {
+      EXPECT_NO_THROW(loadSceneText(scene, text, "booth.json"));
+      continue;
+    }
+    try {
+      loadSceneText(scene, text, "booth.json");
+      ADD_FAILURE() << "a brush of radius " << radius << " loaded";
+    } catch (const SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("booth.json: node \"booth/nozzle\": component "
+                                           "\"SprayBrush\": field \"radius\": expects a radius "
+                                           "above 0, got " +
+                                           std::string(radius)),
+                std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 TEST(Spin, TurnsAboutItsOwnUpAtItsRateWhileEnabled) {
