@@ -6,9 +6,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "app/world.hpp"
 #include "game/carriers/towcar.hpp"
+#include "game/production/rollers.hpp"
 #include "game/repair/adtow.hpp"
 #include "game/sales/parkingspot.hpp"
 #include "game/sales/wholecar.hpp"
@@ -101,6 +103,39 @@ TEST(HiredTowOnTheFloor, LiftsParkedCarsOffTheirSpotsSellsThemAndPaysEachRound) 
   for (int i = 0; i < 12 * 60; ++i)
     f.frame();
   EXPECT_EQ(f.money(), before + kRoundPay);
+}
+
+// The tow is a body like any other: a car driven into it can push it off its route into the
+// edge of the car-body roller's zone (where one game put it), with cars on its stack. It gives
+// the roller none of its own nodes, and the roller goes on putting bodies on chassis.
+TEST(HiredTowOnTheFloor, PushedIntoTheCarBodyRollerItLeavesTheLineRunning) {
+  TowFloor f;
+  for (int i = 0; i < 8 * 60 * 60 && f.stacked() == 0; ++i)
+    f.frame();
+  ASSERT_GT(f.stacked(), 0) << "eight minutes of cars and the tow lifted none";
+  const towcar& slots = *f.tow->getComponent<towcar>();
+  const int counted = slots.carbodyadded;
+  const std::size_t children = f.tow->childCount();
+  Node& rollerNode = *f.scene->findByName("carbodyroller");
+  const carbodyroller& roller = *rollerNode.getComponent<carbodyroller>();
+
+  // Beside the roller, its nose in the zone and clear of the stacked bodies.
+  f.tow->setPosition(rollerNode.position() + glm::vec3(2.9f, 0.0f, -3.2f));
+  int taken = 0;  // car bodies the roller lifted off its stack since
+  NodeRef held = roller.attachedcar;
+  for (int i = 0; i < 90 * 60; ++i) {
+    f.frame();
+    if (roller.attachedcar != held) ++taken;
+    held = roller.attachedcar;
+    if (roller.carbodyadded > 0) {
+      const Node* top = rollerNode.children().back();
+      ASSERT_NE(top->getComponent<wholecar>(), nullptr)
+          << top->path() << " on top of the car-body roller's stack at frame " << i;
+    }
+  }
+  EXPECT_EQ(f.tow->childCount(), children) << "its sign, bills and stack stay on it";
+  EXPECT_GE(slots.carbodyadded, counted) << "its cars are still counted";
+  EXPECT_GE(taken, 3) << "the roller goes on putting bodies on chassis";
 }
 
 }  // namespace

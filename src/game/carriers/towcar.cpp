@@ -96,6 +96,10 @@ void towcar::SaveArrowtut() {
 
 // [SECTION] Start and frame
 
+void towcar::live() {
+  ownChildren_ = unloading::ownChildren(node());
+}
+
 void towcar::start() {
   LoadTut();
   if (levelLoader.tut == 0) setActive(handtut, true);
@@ -103,7 +107,6 @@ void towcar::start() {
     LoadArrowtut();
     arrowshow = levelLoader.arrowtut <= 0;
   }
-  ownChildren_ = unloading::ownChildren(node());
 }
 
 void towcar::update() {

@@ -58,6 +58,7 @@ class towcar : public Component {
   bool arrowshow = false;
   int arrownum = 0;
 
+  void live() override;
   void start() override;
   void update() override;
   void onContactBegin(Collider& other) override;
@@ -95,9 +96,12 @@ class towcar : public Component {
   void turnArrow();
   void warn(const std::string& what);
 
-  NodeRef toucher_;                   // the Player body in contact while the ring fills
-  std::vector<NodeRef> ownChildren_;  // the truck's own children at start: never unloaded
-  bool arrowWarned_ = false;          // a bad arrow step is reported once
+  NodeRef toucher_;  // the Player body in contact while the ring fills
+  // The truck's own children as it came to life, never unloaded. Taken then, not at start: a
+  // truck whose towcar is switched off (the hired tow keeps only its slots there) never starts,
+  // yet still meets roller zones.
+  std::vector<NodeRef> ownChildren_;
+  bool arrowWarned_ = false;  // a bad arrow step is reported once
 };
 
 }  // namespace gy

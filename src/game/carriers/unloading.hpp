@@ -54,7 +54,7 @@ extern const RollerKind kRollers[kKindCount];
 // The kind whose roller tag `zone` carries, or nothing for any other zone.
 std::optional<Kind> kindOfZone(const Node& zone);
 
-// The carrier's own children, taken when it starts: they are never unloaded.
+// The carrier's own children, taken before it carries anything: they are never unloaded.
 std::vector<NodeRef> ownChildren(const Node& carrier);
 // The top of the carrier's stack: its node's last child unless that is one of its own.
 Node* topItem(const Node& carrier, const std::vector<NodeRef>& own);

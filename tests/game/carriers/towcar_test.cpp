@@ -421,6 +421,33 @@ TEST(TowcarUnloading, ACounterAboveTheStackStopsAtTheTrucksOwnChildren) {
   EXPECT_EQ(d.yard.scene->log().lines().size(), 1u);
 }
 
+// A switched-off towcar never starts, yet its truck still meets zones: pushed into a car-body
+// roller's zone with cars counted in its slots, it must give the roller none of its own nodes.
+TEST(TowcarUnloading, ASwitchedOffTruckKeepsItsOwnChildrenAtARoller) {
+  Depot d;
+  Node& hauler = d.yard.node("hauler");
+  towcar& record = d.yard.get<towcar>("hauler");
+  ASSERT_FALSE(record.enabled());
+  Node& holder = *hauler.find("stack");
+  for (int k = 0; k < 2; ++k)
+    d.yard.scene->createNode("car" + std::to_string(k), &holder);
+  record.carbodyadded = record.heightc = 2;
+  const std::size_t children = hauler.childCount();
+  Node& rollerNode = d.yard.node("carbodyroller");
+  const std::size_t rollerChildren = rollerNode.childCount();
+  d.enter("carbodyroller", "hauler");
+  d.yard.frames(30);
+  EXPECT_EQ(hauler.childCount(), children) << "the sign and the bills stay on the truck";
+  EXPECT_EQ(holder.childCount(), 2u);
+  EXPECT_EQ(rollerNode.childCount(), rollerChildren);
+  const Stock roller = stockOf(rollerNode);
+  EXPECT_EQ(*roller.counter, 0);
+  EXPECT_EQ(*roller.numheight, 0);
+  EXPECT_TRUE(*roller.rollon);
+  EXPECT_EQ(record.carbodyadded, 2) << "its cars are still counted";
+  EXPECT_FALSE(record.one);
+}
+
 // [SECTION] Guide arrow
 
 TEST(TowcarArrow, StepsThroughTheRouteAndRidesOnTheCharacterAfterTheStacker) {
