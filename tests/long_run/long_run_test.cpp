@@ -1,0 +1,136 @@
+// Hours of play as a long-playing player plays them: the autopilot plays a fresh game, and a store
+// with everything bought. From the first sale on, every ten game minutes build cars and sell cars,
+// and the scene's node count stays bounded. The optimised build plays the full hours; the sanitizer
+// build plays the same runs shorter (the lengths come from the build, see CMakeLists.txt).
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/play.hpp"
+#include "app/tally.hpp"
+#include "app/world.hpp"
+#include "game/state/keys.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/prefs/store.hpp"
+
+namespace gy {
+namespace {
+
+constexpr long kFramesPerMinute = 60L * 60;
+constexpr int kWindowMinutes = 10;
+// Parts on stacks, cars on the line and the lot, bills in flight: what a busy factory holds above
+// the scene as loaded (a fresh game's four hours: 1,100 to 1,700 from the second hall on, flat).
+// Clones that pile up (a retired chassis, a sold car, a stack that only grows) pass it in hours.
+constexpr std::size_t kNodesInFlight = 2000;
+
+struct Window {
+  int minute = 0;  // the window's end
+  int built = 0;
+  int sold = 0;
+  std::size_t nodes = 0;
+};
+
+struct Played {
+  std::vector<Window> windows;  // the figures at the end of each ten minutes
+  int firstSaleMinute = -1;
+  std::size_t loadedNodes = 0;
+  std::size_t mostNodes = 0;
+  std::string doing;  // what the autopilot was doing at the end
+};
+
+Played play(const std::vector<std::pair<Key, int>>& ints,
+            const std::vector<std::pair<Key, float>>& floats, int minutes) {
+  prefs::MemoryStore store(keyTable());
+  for (const auto& [key, value] : ints)
+    store.setInt(keyId(key), value);
+  for (const auto& [key, value] : floats)
+    store.setFloat(keyId(key), value);
+  auto scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
+  HeadlessRun run(*scene, store, 1);
+  Played p;
+  p.loadedNodes = scene->nodeCount();
+  for (long f = 1; f <= minutes * kFramesPerMinute; ++f) {
+    run.frame();
+    if (f % kFramesPerMinute != 0) continue;
+    const int minute = static_cast<int>(f / kFramesPerMinute);
+    p.mostNodes = std::max(p.mostNodes, scene->nodeCount());
+    if (p.firstSaleMinute < 0 && run.tally().carsSold() > 0) p.firstSaleMinute = minute;
+    if (minute % kWindowMinutes == 0)
+      p.windows.push_back(
+          {minute, run.tally().carsBuilt(), run.tally().carsSold(), scene->nodeCount()});
+  }
+  p.doing = run.activity();
+  return p;
+}
+
+// From the first window that starts after the first sale, each window builds and sells.
+void expectEveryWindowBuildsAndSells(const Played& p) {
+  ASSERT_GE(p.firstSaleMinute, 0) << "no car sold";
+  int built = 0, sold = 0, from = 0;
+  for (const Window& w : p.windows) {
+    if (from >= p.firstSaleMinute) {
+      SCOPED_TRACE("game minutes " + std::to_string(from) + " to " + std::to_string(w.minute));
+      EXPECT_GT(w.built, built) << "no car built; the autopilot was " << p.doing;
+      EXPECT_GT(w.sold, sold) << "no car sold; the autopilot was " << p.doing;
+    }
+    built = w.built;
+    sold = w.sold;
+    from = w.minute;
+  }
+  std::string counts;
+  for (const Window& w : p.windows)
+    counts += " " + std::to_string(w.nodes);
+  EXPECT_LE(p.mostNodes, p.loadedNodes + kNodesInFlight)
+      << "nodes pile up: " << p.loadedNodes << " loaded, every ten minutes" << counts;
+}
+
+TEST(LongRun, AFreshGamePlayedForHoursBuildsAndSellsInEveryTenMinutes) {
+  const Played p = play({}, {}, GEARYARD_FRESH_MINUTES);
+  expectEveryWindowBuildsAndSells(p);
+}
+
+// Every purchase made: all hires, zones, unlocks, tools, levels, speeds and capacities.
+TEST(LongRun, AStoreWithEverythingBoughtBuildsAndSellsInEveryTenMinutes) {
+  const std::vector<std::pair<Key, int>> everything{
+      {Key::tut, 6},
+      {Key::arrowtut, 1},
+      {Key::money, 5000},
+      {Key::employees, 12},
+      {Key::hemployees, 2},
+      {Key::salesmen, 6},
+      {Key::speedup, 4},
+      {Key::capaup, 6},
+      {Key::chassiscapacity, 7},
+      {Key::tirescapacity, 28},
+      {Key::chassis, 6},
+      {Key::tires, 6},
+      {Key::engines, 6},
+      {Key::carbody, 6},
+      {Key::formula1, 5},
+      {Key::heavy, 5},
+      {Key::extendmoney, 50000},
+      {Key::extendheavy, 50000},
+      {Key::extendmanager, 15000},
+      {Key::extendpaint, 20000},
+      {Key::extendrepair, 25000},
+      {Key::extendveh, 5000},
+      {Key::towmoney, 8000},
+      {Key::towmoney1, 12000},
+      {Key::towmoney2, 16000},
+      {Key::parkingspace, 5},
+      {Key::repairspace, 4},
+      {Key::activetool, 4},
+  };
+  const Played p = play(everything, {{Key::chassisgspeed, 0.7f}, {Key::tiregspeed, 1.0f}},
+                        GEARYARD_BOUGHT_MINUTES);
+  expectEveryWindowBuildsAndSells(p);
+}
+
+}  // namespace
+}  // namespace gy
