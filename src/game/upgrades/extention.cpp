@@ -68,6 +68,7 @@ void extention::describe(TypeBuilder<extention>& t) {
       .field("openmap", &extention::openmap)
       .field("gotmoney", &extention::gotmoney)
       .field("moneynum", &extention::moneynum)
+      .field("lineworkers", &extention::lineworkers)
       .field("vehicle", &extention::vehicle)
       .field("manager", &extention::manager)
       .field("paint", &extention::paint)
@@ -118,6 +119,12 @@ void extention::start() {
 
 void extention::activeon() {
   if (ParticleEffect* effect = openmap.get()) effect->play();
+  // The line's workers are hired before its area shows, so they come with it.
+  levelLoader.Loadhemployees(prefs());
+  if (levelLoader.hemployees < lineworkers) {
+    levelLoader.hemployees = lineworkers;
+    levelLoader.Savehemployees(prefs());
+  }
   payzone::open(actives, deactives, node());
 }
 

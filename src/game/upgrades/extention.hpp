@@ -36,6 +36,9 @@ class extention : public Component {
   Ref<ParticleEffect> openmap;  // played when the zone opens, if set
   Ref<Text> gotmoney;           // "paid/price"
   int moneynum = 0;             // paid so far
+  // The line's own workers the zone brings: opening it raises the saved "hemployees" to this (the
+  // heavy line's two, shown by that count), never lowers it. 0: it hires nobody.
+  int lineworkers = 0;
   // The kind flags; none set is the main expansion. With several set, the first of heavyextend,
   // vehicle, manager, paint, repair, towcar, towcar1, towcar2 counts.
   bool vehicle = false, manager = false, paint = false, towcar = false, towcar1 = false,

@@ -218,21 +218,28 @@ TEST(ExpansionZoneOpening, APaidTowTruckZoneBringsBackOnlyItsTruckOnceTheTutoria
   }
 }
 
-// The heavy-line zone shows from tutorial step 5.
+// The heavy-line zone shows from tutorial step 5; opened, it hires the line's two workers (and
+// never takes one away from a save that holds more).
 TEST(ExpansionZoneOpening, AZoneBeyondTheTutorialIsHiddenYetOpensWhenPaid) {
   const struct {
     int tut, paid;
     bool zone, line;
-  } cases[] = {{0, 0, false, false}, {0, 3000, false, true}, {5, 0, true, false}};
+    int hiredBefore, hiredAfter;
+  } cases[] = {{0, 0, false, false, 0, 0},
+               {0, 3000, false, true, 0, 2},
+               {0, 3000, false, true, 3, 3},
+               {5, 0, true, false, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE("tut " + std::to_string(c.tut) + " paid " + std::to_string(c.paid));
     Zones z([&](prefs::Store& s) {
       setKey(s, Key::tut, c.tut);
       setKey(s, Key::extendheavy, c.paid);
+      setKey(s, Key::hemployees, c.hiredBefore);
     });
     EXPECT_EQ(z.shown("heavyzone"), c.zone);
     EXPECT_EQ(z.shown("heavyline"), c.line);
     EXPECT_EQ(z.sign("heavyzone"), std::to_string(c.paid) + "/3000");
+    EXPECT_EQ(z.key(Key::hemployees), c.hiredAfter);
   }
 
   // Shown later by the tutorial, it takes the payment and opens.
@@ -243,6 +250,7 @@ TEST(ExpansionZoneOpening, AZoneBeyondTheTutorialIsHiddenYetOpensWhenPaid) {
   EXPECT_EQ(z.key(Key::extendheavy), 3000);
   EXPECT_TRUE(z.shown("heavyline"));
   EXPECT_FALSE(z.shown("heavyzone"));
+  EXPECT_EQ(z.key(Key::hemployees), 2);
 }
 
 // [SECTION] What the character and the balance are left with
