@@ -195,7 +195,8 @@ void player::onTriggerEnter(Collider& other) {
 }
 
 // Any money zone collects every pile that holds sold cars; the material bonus is paid once per
-// pile and collection.
+// pile and collection. The formula line's level pays 30 a level as the materials panel's sell
+// price promises (the heavy line's level enters neither).
 void player::onTriggerStay(Collider& other) {
   if (other.node().tag() != "getmoney") return;
   for (NodeRef pileNode : {money, money1, money2}) {
@@ -207,12 +208,14 @@ void player::onTriggerStay(Collider& other) {
     levelLoader.load(Key::chassis, prefs());
     levelLoader.load(Key::tires, prefs());
     levelLoader.load(Key::engines, prefs());
+    levelLoader.load(Key::formula1, prefs());
     const long long sum = static_cast<long long>(levelLoader.money) +
                           static_cast<long long>(pile->soldcars) * 1000 +
                           static_cast<long long>(levelLoader.carbody) * 40 +
                           static_cast<long long>(levelLoader.engines) * 30 +
                           static_cast<long long>(levelLoader.chassis) * 20 +
-                          static_cast<long long>(levelLoader.tires) * 10;
+                          static_cast<long long>(levelLoader.tires) * 10 +
+                          static_cast<long long>(levelLoader.formula1) * 30;
     levelLoader.money = saturatedInt(sum);
     levelLoader.Savemoney(prefs());
     pile->soldcars = 0;

@@ -18,7 +18,7 @@ constexpr std::array<std::pair<MeshKind, std::string_view>, kMeshKindCount> kNam
     {MeshKind::Engine, "engine"}, {MeshKind::Limb, "limb"},       {MeshKind::Car, "car"},
     {MeshKind::Truck, "truck"},   {MeshKind::Cart, "cart"},       {MeshKind::Machine, "machine"},
     {MeshKind::Feeder, "feeder"}, {MeshKind::Wall, "wall"},       {MeshKind::Zone, "zone"},
-    {MeshKind::Bay, "bay"},       {MeshKind::Arrow, "arrow"},
+    {MeshKind::Bay, "bay"},       {MeshKind::Arrow, "arrow"},     {MeshKind::Racer, "racer"},
 }};
 
 constexpr glm::vec3 kRubber{0.07f, 0.07f, 0.08f};
@@ -224,6 +224,24 @@ MeshData car() {
   return b.take();
 }
 
+// The formula line's body: low and long, an open cockpit, a wing at each end.
+MeshData racer() {
+  Builder b;
+  const MeshData cube = box();
+  b.add(cube, at({0, 0.28f, 0}, {1.3f, 0.14f, 3.9f}), fixedPaint(kDark));       // the floor
+  b.add(cube, at({0, 0.5f, 0.55f}, {0.8f, 0.3f, 2.8f}));                        // nose and tub
+  b.add(cube, at({0, 0.52f, -0.85f}, {1.7f, 0.36f, 1.6f}));                     // side pods
+  b.add(cube, at({0, 0.74f, -0.3f}, {0.56f, 0.16f, 0.8f}), fixedPaint(kDark));  // cockpit
+  b.add(cube, at({0, 0.86f, 0.18f}, {0.6f, 0.2f, 0.08f}), fixedPaint(kGlass));  // screen
+  b.add(cube, at({0, 0.92f, -1.1f}, {0.34f, 0.5f, 0.9f}), tinted(0.9f));        // engine cover
+  b.add(cube, at({0, 0.33f, 1.92f}, {1.84f, 0.06f, 0.36f}), tinted(0.85f));     // front wing
+  for (float x : {-0.6f, 0.6f})
+    b.add(cube, at({x, 0.86f, -1.78f}, {0.06f, 0.5f, 0.36f}), fixedPaint(kDark));
+  b.add(cube, at({0, 1.14f, -1.8f}, {1.66f, 0.08f, 0.5f}), tinted(0.85f));  // rear wing
+  b.add(cube, at({0, 0.5f, -1.97f}, {0.3f, 0.1f, 0.04f}), fixedPaint(kTailLight));
+  return b.take();
+}
+
 MeshData truck() {
   Builder b;
   const MeshData cube = box();
@@ -386,6 +404,8 @@ MeshData buildMesh(MeshKind kind) {
       return car();
     case MeshKind::Truck:
       return truck();
+    case MeshKind::Racer:
+      return racer();
     case MeshKind::Cart:
       return cart();
     case MeshKind::Machine:

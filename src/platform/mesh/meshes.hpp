@@ -57,8 +57,9 @@ enum class MeshKind : std::uint8_t {
   Zone,
   Bay,
   Arrow,
+  Racer,
 };
-inline constexpr std::size_t kMeshKindCount = std::size_t(MeshKind::Arrow) + 1;
+inline constexpr std::size_t kMeshKindCount = std::size_t(MeshKind::Racer) + 1;
 // Flat markings on the floor receive shadows but cast none.
 inline bool castsShadow(MeshKind kind) {
   return kind != MeshKind::Plane && kind != MeshKind::Zone && kind != MeshKind::Bay;

@@ -69,12 +69,14 @@ TEST(HubCollection, EveryPileWithSoldCarsPaysOncePerPileWithTheMaterialBonus) {
     setKey(s, Key::tires, 2);
     setKey(s, Key::engines, 0);
     setKey(s, Key::carbody, 1);
+    setKey(s, Key::formula1, 2);
+    setKey(s, Key::heavy, 5);  // the heavy line's level is no part of the bonus
   });
   h.pile(0).soldcars = 3;
   h.walkTo("moneyzone");
   EXPECT_EQ(getKey(h.yard.store, Key::money), 250) << "nothing is paid in the entering step";
   h.yard.steps(1);
-  EXPECT_EQ(getKey(h.yard.store, Key::money), 250 + 3080);
+  EXPECT_EQ(getKey(h.yard.store, Key::money), 250 + 3080 + 60) << "formula level 2 adds 60";
   EXPECT_EQ(h.pile(0).soldcars, 0);
   EXPECT_TRUE(h.pile(0).counto || h.pile(0).goon) << "the pile empties itself";
   EXPECT_EQ(h.yard.get<ParticleEffect>("burst").playCount(), 1);
@@ -83,7 +85,7 @@ TEST(HubCollection, EveryPileWithSoldCarsPaysOncePerPileWithTheMaterialBonus) {
   h.pile(1).soldcars = 2;
   h.pile(2).soldcars = 1;
   h.yard.steps(1);
-  EXPECT_EQ(getKey(h.yard.store, Key::money), 250 + 3080 + (2000 + 80) + (1000 + 80));
+  EXPECT_EQ(getKey(h.yard.store, Key::money), 250 + 3140 + (2000 + 140) + (1000 + 140));
   EXPECT_EQ(h.pile(1).soldcars + h.pile(2).soldcars, 0);
 }
 
