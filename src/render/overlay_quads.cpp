@@ -5,6 +5,7 @@
 
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/overlay.hpp"
@@ -100,8 +101,15 @@ OverlayQuad quadIn(const ElementFrame& f, glm::vec2 min, glm::vec2 max) {
   return q;
 }
 
+// A button that cannot be pressed shows greyed, with everything drawn on it: its colours drained
+// and dimmed.
 glm::vec4 colourOf(const Graphic& g) {
-  return {g.color, g.alpha};
+  glm::vec3 c = g.color;
+  if (const Button* b = g.node().getComponentInParent<Button>(); b && !b->interactable) {
+    const float grey = glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f));
+    c = glm::mix(c, glm::vec3(grey), 0.85f) * 0.6f;
+  }
+  return {c, g.alpha};
 }
 
 }  // namespace

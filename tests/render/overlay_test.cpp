@@ -10,6 +10,7 @@
 #include "platform/core/camera.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/overlay.hpp"
 #include "platform/ui/test_element.hpp"
 #include "render/context.hpp"
@@ -185,6 +186,32 @@ TEST_F(UiScene, ScreenQuadsAreTheShownElementsInHierarchyOrderWhereThePointerHit
   }
   EXPECT_LT(glm::distance(glm::vec2(quads[1].centre), glm::vec2(465, 725)), 1e-3f)
       << "(540 + 390, 960 + 490) / 2";
+}
+
+// A button that cannot be pressed is drawn greyed, with its label: the same button pressable keeps
+// its colours, and a label beside it is left alone.
+TEST_F(UiScene, AButtonThatCannotBePressedIsDrawnGreyedWithWhatItHolds) {
+  Image& pressable = element("pressable", {300, 300}, {200, 80});
+  Image& dead = element("dead", {700, 300}, {200, 80});
+  for (Image* b : {&pressable, &dead}) {
+    b->color = {0.2f, 0.8f, 0.3f};
+    b->node().addComponent<Button>();
+  }
+  dead.node().getComponent<Button>()->interactable = false;
+  Text& price = element<Text>("price", {0, 0}, {200, 80}, &dead.node());
+  price.text = "0";
+  Text& beside = element<Text>("beside", {700, 500}, {200, 80});
+  beside.text = "0";
+  live();
+
+  const std::vector<OverlayQuad> quads = screenQuads(scene, gameFont());
+  ASSERT_GE(quads.size(), 4u);
+  EXPECT_EQ(quads[0].colour, glm::vec4(0.2f, 0.8f, 0.3f, 1.0f)) << "pressable: as it is";
+  const glm::vec4 greyed = quads[1].colour;
+  EXPECT_NEAR(greyed.r, greyed.g, 0.1f) << "drained of its green";
+  EXPECT_LT(greyed.g, 0.5f) << "and dimmed";
+  EXPECT_LT(quads[2].colour.r, 0.7f) << "its label greyed too";
+  EXPECT_EQ(quads.back().colour, glm::vec4(1.0f)) << "a label beside it as it is";
 }
 
 TEST_F(UiScene, WorldCanvasesBecomeBillboardsSizedByTheirWorldScaleFarthestFirst) {

@@ -11,6 +11,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/fx/renderer.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace gy {
@@ -267,6 +268,10 @@ void Eyes::lookAtPanel(const ShopEyes& shop, Sight& s) const {
   s.closeTap = middleOnScreen(shop.close);
   for (const ShopRow& r : shop.rows) {
     if (r.station && !r.station->activeInHierarchy()) continue;
+    // A greyed button buys nothing: the row is not on offer.
+    const Node* buy = r.row->find("buy");
+    const Button* button = buy ? buy->getComponent<Button>() : nullptr;
+    if (button && !button->interactable) continue;
     Node* level = r.row->find("level");
     if (!level) level = r.row->find("badge/level");
     Offer offer;

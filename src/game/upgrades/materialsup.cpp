@@ -4,6 +4,7 @@
 
 #include "game/production/generators.hpp"
 #include "game/upgrades/panel.hpp"
+#include "platform/ui/button.hpp"
 
 namespace gy {
 
@@ -149,6 +150,11 @@ const T* entry(const std::vector<T>& v, int i) {
 
 }  // namespace
 
+void MaterialsUp::onEnable() {
+  // Shown again, the panel reads the levels afresh: another panel may have bought one meanwhile.
+  if (started()) checkitem();
+}
+
 void MaterialsUp::start() {
   checkitem();
 }
@@ -205,6 +211,7 @@ void MaterialsUp::checkitem() {
 void MaterialsUp::showRow(const MaterialRow& row) {
   levelLoader.load(row.key, prefs());
   const int level = levelLoader.*row.level;
+  enableBuy(row, level);
   if (level < 0 || level > row.top) return;
   const bool full = level == row.top;
   setLabel(this->*row.levelLabel, full ? "FULL UPGRADE" : "LEVEL " + std::to_string(level + 2));
@@ -214,6 +221,20 @@ void MaterialsUp::showRow(const MaterialRow& row) {
     setLabel(this->*row.priceLabel, std::to_string(*price));
   if (const std::string* sprite = entry(this->*row.icons, level))
     if (Image* icon = (this->*row.icon).get()) icon->picture = *sprite;
+}
+
+// The row's button (the one its price label sits on) can be pressed only while it would buy: below
+// the top, and with the row's line standing in the factory (the formula and heavy rows wait for
+// their stations). Otherwise it shows greyed and a press does nothing.
+void MaterialsUp::enableBuy(const MaterialRow& row, int level) {
+  const Text* price = (this->*row.priceLabel).get();
+  Button* button = price ? price->node().getComponentInParent<Button>() : nullptr;
+  if (!button) return;
+  const partgenerator* generator = row.generator(*this);
+  const long long charged =
+      static_cast<long long>((this->*row.prices).size()) - (row.lastPriceShownOnly ? 1 : 0);
+  button->interactable = level >= 0 && level < charged && level < row.top && generator &&
+                         generator->node().activeInHierarchy();
 }
 
 // A car sells for 1000 and a bonus per material level; the heavy line's level adds nothing.

@@ -8,7 +8,9 @@
 // bought or not. Entry n of a row's prices buys level n + 1; the formula and heavy rows show
 // their last price at the top level but never charge it. A saved level below 0 buys nothing, and
 // a level the row has no text for, or a price or icon the arrays do not hold, leaves that part
-// of the row as it was.
+// of the row as it was. A row that cannot buy (at the top, or for a line the factory does not
+// have yet) shows its button greyed and unpressable. Each showing of the panel reads the levels
+// afresh, so a purchase on another panel shows here too.
 
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@ class MaterialsUp : public Component {
   Ref<gy::carbodygenerator> heavygenerator;     // set up as the heavy line's
   NodeRef text;                                 // its label shows the sell price
 
+  void onEnable() override;
   void start() override;
 
   // Refreshes the six rows and the sell price from the store.
@@ -62,6 +65,7 @@ class MaterialsUp : public Component {
  private:
   void buy(const MaterialRow& row);
   void showRow(const MaterialRow& row);
+  void enableBuy(const MaterialRow& row, int level);
   void showSellPrice();
 };
 
