@@ -8,6 +8,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace gy {
@@ -22,6 +23,10 @@ void MangerUp::describe(TypeBuilder<MangerUp>& t) {
       .field("salesman", &MangerUp::salesman)
       .field("text", &MangerUp::text)
       .field("workercost", &MangerUp::workercost)
+      .field("empbutton", &MangerUp::empbutton)
+      .field("speedbutton", &MangerUp::speedbutton)
+      .field("capabutton", &MangerUp::capabutton)
+      .field("salebutton", &MangerUp::salebutton)
       .field("up", &MangerUp::up)
       .field("down", &MangerUp::down)
       .op("itemcheck", &MangerUp::itemcheck)
@@ -64,7 +69,17 @@ const int* workerPrice(const std::vector<int>& costs, int hired) {
   return &costs[static_cast<std::size_t>(hired)];
 }
 
+// Can the row buy: a button pressable only while it would.
+void enableBuy(const Ref<Button>& button, bool can) {
+  if (Button* b = button.get()) b->interactable = can;
+}
+
 }  // namespace
+
+void MangerUp::onEnable() {
+  // Shown again, the panel reads the counts afresh: an expansion may have raised a hire limit.
+  if (started()) itemcheck();
+}
 
 void MangerUp::start() {
   itemcheck();
@@ -105,6 +120,12 @@ void MangerUp::itemcheck() {
   showNext(speedLevel, levelLoader.speedup, kMostSpeedups);
   levelLoader.load(Key::salesmen, prefs());
   showNext(salelevel, levelLoader.salesmen, kMostSalesmen);
+
+  const Tier limits = tier();
+  enableBuy(empbutton, hired >= 0 && hired < limits.workers && workerPrice(workercost, hired));
+  enableBuy(capabutton, levelLoader.capaup >= 0 && levelLoader.capaup < kMostCapacityUps);
+  enableBuy(speedbutton, levelLoader.speedup >= 0 && levelLoader.speedup < kMostSpeedups);
+  enableBuy(salebutton, levelLoader.salesmen >= 0 && levelLoader.salesmen < limits.salesmen);
 }
 
 void MangerUp::hireemp() {

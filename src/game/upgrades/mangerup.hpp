@@ -18,6 +18,7 @@
 namespace gy {
 
 class Text;
+class Button;
 
 class MangerUp : public Component {
   GY_COMPONENT(MangerUp, Component)
@@ -33,9 +34,13 @@ class MangerUp : public Component {
   std::vector<NodeRef> salesman;   // the salesman nodes, in hiring order
   NodeRef text;                    // the pop-up node
   std::vector<int> workercost;     // price of the next worker by workers hired, 0 to 12
-  bool up = false;                 // the pop animation runs
-  bool down = false;               // ... in its shrinking phase
+  // The four rows' buy buttons (optional): a row that cannot buy, full or at the factory's hire
+  // limit, shows its button greyed and unpressable.
+  Ref<Button> empbutton, speedbutton, capabutton, salebutton;
+  bool up = false;    // the pop animation runs
+  bool down = false;  // ... in its shrinking phase
 
+  void onEnable() override;
   void start() override;
   void update() override;
 
