@@ -228,7 +228,8 @@ struct Autopilot::Impl {
   // The driver gets out as the truck enters the stacker's bay: a truck standing in it leaves
   // first and comes back.
   void parkTruck(const Sight& sight) {
-    reenterStacker = glm::distance(sight.truck, eyes->stacker()) < kInStacker;
+    reenterStacker =
+        glm::distance(sight.otherVehicle.value_or(sight.truck), eyes->stacker()) < kInStacker;
     goWalkTo(reenterStacker ? eyes->stacker() + kOutOfStacker : eyes->stacker(), 0.5f,
              Step::ToStacker);
   }
@@ -476,7 +477,11 @@ void Autopilot::Impl::afterShopping(const Sight& s) {
 // The bot's maps follow the floor: a wall hidden by an opening, a hall shown. It looks when the
 // zones on offer change (one opened, or a new hall shows its own) and every second besides.
 void Autopilot::Impl::followFloor(Scene& s, const Sight& sight) {
-  // An opening may let the panels sell what they refused (more hires in a bigger factory).
+  // An opening may let the panels sell what they refused or showed greyed (more hires in a bigger
+  // factory, the levels of a new line): every panel is worth a look again.
+  if (sight.zones.size() != zonesShown)
+    for (std::optional<int>& c : cheapest)
+      c.reset();
   if (sight.zones.size() != zonesShown || frame - refusedSince > kForgetRefusals) forgetRefusals();
   if (sight.zones.size() == zonesShown && frame % kLookAtFloorEvery != 0) return;
   zonesShown = sight.zones.size();
@@ -557,6 +562,12 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     car = s.carDriven;
     return driveToSale(input, s);
   }
+  // Any other vehicle it boarded so (a tow truck of the second hall, the utility truck) it leaves
+  // at the stacker, as the truck.
+  if (s.otherVehicle && step != Step::ToStacker) {
+    stick->release(input);
+    return parkTruck(s);
+  }
   // A charged paint button is pressed between errands, not in the middle of one.
   if (wantsPaint(s) && between()) return startPainting(input, s);
   Stick& thumb = *stick;
@@ -624,7 +635,8 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
         car = {};
         return;
       }
-      if (route.step(input, thumb, s, *driveNav, s.truck, 4.0f) && reenterStacker) {
+      if (route.step(input, thumb, s, *driveNav, s.otherVehicle.value_or(s.truck), 4.0f) &&
+          reenterStacker) {
         reenterStacker = false;
         route.set(eyes->stacker(), 0.5f);
       }

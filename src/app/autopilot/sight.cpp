@@ -333,8 +333,13 @@ Sight Eyes::look(Scene& scene) const {
     s.characterShown = s.characterShown || body->enabled();
   s.truck = flat(truck_->position());
   s.truckDriven = driver_ && driver_->activeInHierarchy();
-  if (const player* hub = character_->getComponent<player>(); hub && hub->wholecard)
-    s.carDriven = hub->car;
+  if (const player* hub = character_->getComponent<player>(); hub && hub->cardrive) {
+    const Node* driven = hub->car.get();
+    if (hub->wholecard)
+      s.carDriven = hub->car;
+    else if (driven && driven != truck_)
+      s.otherVehicle = flat(driven->position());
+  }
   if (const Node* arrow = arrow_.get(); arrow && arrow->activeInHierarchy()) {
     const glm::vec2 towards = flat(arrow->forward());
     if (glm::length(towards) > 1e-3f)

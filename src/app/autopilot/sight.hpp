@@ -86,6 +86,9 @@ struct Sight {
   glm::vec2 truck{0.0f};
   bool truckDriven = false;  // the driver figure sits in the truck
   NodeRef carDriven;         // the finished car the character sits in, if any
+  // Where the vehicle the character drives stands, when it is neither the truck nor a finished
+  // car (a tow truck of the second hall, the utility truck).
+  std::optional<glm::vec2> otherVehicle;
   std::array<int, kPartKinds> onTruck{};
   std::array<int, kPartKinds> atStation{};
   std::array<int, kPartKinds> onRoller{};
