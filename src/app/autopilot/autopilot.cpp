@@ -25,8 +25,7 @@ namespace gy {
 namespace {
 
 constexpr int kFps = 60;  // the bot counts time in frames of 1/60 s, as the headless game runs
-// How many parts of a kind one car takes, and how many the bot waits for at a station.
-constexpr std::array<int, kPartKinds> kPerCar{1, 4, 1, 1};
+// How many parts of a kind the bot waits for at a station.
 constexpr std::array<int, kPartKinds> kLoadWanted{3, 8, 3, 3};
 constexpr int kStationPatience = 5 * kFps;  // no new part for this long: take what is there
 constexpr int kEmptyStation = 12 * kFps;    // nothing at all for this long: the station is dry
@@ -301,7 +300,8 @@ Part Autopilot::Impl::neediest(const Sight& sight) {
   float bestCars = 0.0f;
   for (int k = 0; k < kPartKinds; ++k) {
     if (!usable(k)) continue;
-    const float cars = static_cast<float>(sight.onRoller[k]) / static_cast<float>(kPerCar[k]);
+    const float cars = static_cast<float>(sight.onRoller[k]) /
+                       static_cast<float>(partKind(static_cast<Part>(k)).perCar);
     if (best < 0 || cars < bestCars) {
       best = k;
       bestCars = cars;

@@ -18,13 +18,6 @@ namespace gy {
 
 namespace {
 
-constexpr std::array<std::string_view, kPartKinds> kStations{"chassisstation", "tirestation",
-                                                             "enginestation", "carbodystation"};
-constexpr std::array<std::string_view, kPartKinds> kRollers{"chassisroller", "tiresroller",
-                                                            "enginesroller", "carbodyroller"};
-// The parts' names start with their kind (the stations clone "chassis0", "tire3" and so on).
-constexpr std::array<std::string_view, kPartKinds> kPartPrefix{"chassis", "tire", "engine",
-                                                               "carbody"};
 constexpr std::array<std::string_view, kSellPoints> kSellPointNames{"sellpoint", "sellpoint1",
                                                                     "sellpoint2"};
 constexpr std::array<std::string_view, kSellPoints> kMoneyZones{"moneyzone", "moneyzone1",
@@ -106,9 +99,11 @@ glm::vec2 standIn(const Square& zone) {
   return at;
 }
 
-std::optional<int> kindOf(const Node& item) {
-  for (int k = 0; k < kPartKinds; ++k)
-    if (std::string_view(item.name()).starts_with(kPartPrefix[k])) return k;
+// The parts' names start with their kind's prefix (the stations clone "chassis0", "tire3"...).
+std::optional<std::size_t> kindOf(const Node& item) {
+  for (const PartKind& kind : partKinds())
+    if (std::string_view(item.name()).starts_with(kind.prefix))
+      return static_cast<std::size_t>(kind.part);
   return std::nullopt;
 }
 
@@ -162,9 +157,7 @@ glm::vec2 flatUnit(glm::vec3 v, glm::vec2 fallback) {
 }  // namespace
 
 const char* partName(Part part) {
-  static constexpr std::array<const char*, kPartKinds> names{"chassis", "tires", "engines",
-                                                             "car bodies"};
-  return names[static_cast<int>(part)];
+  return partKind(part).name;
 }
 
 const char* itemName(int item) {
@@ -180,9 +173,10 @@ Eyes::Eyes(Scene& scene) {
   knob_ = &landmark(scene, "knob");
   warning_ = &landmark(scene, "warning");
   warningText_ = &landmark(scene, "warningtext");
-  for (int k = 0; k < kPartKinds; ++k) {
-    station_[k] = &landmark(scene, kStations[k]);
-    roller_[k] = &landmark(scene, kRollers[k]);
+  for (const PartKind& kind : partKinds()) {
+    const auto k = static_cast<std::size_t>(kind.part);
+    station_[k] = &landmark(scene, kind.station);
+    roller_[k] = &landmark(scene, kind.roller);
     stationZone_[k] = standIn(zoneOf(*station_[k]));
     rollerZone_[k] = standIn(zoneOf(*roller_[k]));
   }
@@ -356,14 +350,12 @@ Sight Eyes::look(Scene& scene) const {
     const std::string_view text = label ? std::string_view(label->text) : std::string_view();
     if (text.find("SELL") != std::string_view::npos)
       s.sellCars = true;
-    else if (text.find("GEAR") != std::string_view::npos)
-      s.shortage = Part::Chassis;
-    else if (text.find("TIRE") != std::string_view::npos)
-      s.shortage = Part::Tires;
-    else if (text.find("ENGINE") != std::string_view::npos)
-      s.shortage = Part::Engines;
-    else if (text.find("BODY") != std::string_view::npos)
-      s.shortage = Part::CarBody;
+    else
+      for (const PartKind& kind : partKinds())
+        if (text.find(kind.warningText) != std::string_view::npos) {
+          s.shortage = kind.part;
+          break;
+        }
   }
   scene.forEachNode([&](Node& node) {
     if (!node.activeInHierarchy()) return false;

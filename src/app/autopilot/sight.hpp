@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/production/part_kind.hpp"
 #include "platform/core/handle.hpp"
 
 namespace gy {
@@ -18,11 +19,9 @@ namespace gy {
 class Node;
 class Scene;
 
-// The four kinds of parts the truck hauls, in the order the line uses them.
-enum class Part { Chassis, Tires, Engines, CarBody };
-inline constexpr int kPartKinds = 4;
 inline constexpr int kSellPoints = 3;
 
+// A kind of part (part_kind.hpp) as the bot's reports name it.
 const char* partName(Part part);
 
 // The two upgrade panels the bot shops at, each opened by walking into its zone.

@@ -1,7 +1,5 @@
 #include "game/carriers/factoryworker.hpp"
 
-#include <optional>
-
 #include "platform/anim/animator.hpp"
 #include "platform/core/node.hpp"
 #include "platform/nav/nav_agent.hpp"
@@ -83,42 +81,33 @@ void factoryworker::setCarryPose(bool on) {
 
 // [SECTION] Roller zones
 
-bool factoryworker::serves(unloading::Kind kind) const {
-  switch (kind) {
-    case unloading::kChassis:
-      return chassisb;
-    case unloading::kTires:
-      return tire;
-    case unloading::kEngines:
-      return engine;
-    default:
-      return true;  // a car-body zone turns every worker with no car bodies back
-  }
+bool factoryworker::serves(const PartKind& kind) const {
+  return kind.rollerMeetsEveryWorker || this->*kind.serves;
 }
 
 void factoryworker::onTriggerEnter(Collider& other) {
   Node& zone = other.node();
-  const std::optional<unloading::Kind> k = unloading::kindOfZone(zone);
-  if (!k || !serves(*k)) return;
-  unloading::arrive(*this, *k, zone);
+  const PartKind* kind = kindOfRollerZone(zone);
+  if (!kind || !serves(*kind)) return;
+  unloading::arrive(*this, *kind, zone);
   // Nothing of the kind on it: back to the station, whatever else it holds.
-  if (this->*unloading::kSlots<factoryworker>[*k].counter < 1) carry = false;
+  if (this->*kind->hand.counter < 1) carry = false;
 }
 
 Routine factoryworker::DoChassis() {
-  return unloading::unload(*this, unloading::kChassis, ownChildren_);
+  return unloading::unload(*this, Part::Chassis, ownChildren_);
 }
 Routine factoryworker::dotire() {
-  return unloading::unload(*this, unloading::kTires, ownChildren_);
+  return unloading::unload(*this, Part::Tires, ownChildren_);
 }
 Routine factoryworker::doengine() {
-  return unloading::unload(*this, unloading::kEngines, ownChildren_);
+  return unloading::unload(*this, Part::Engines, ownChildren_);
 }
 Routine factoryworker::docarbody() {
-  return unloading::unload(*this, unloading::kCarbody, ownChildren_);
+  return unloading::unload(*this, Part::CarBody, ownChildren_);
 }
 
-void factoryworker::unloaded(unloading::Kind /*kind*/) {
+void factoryworker::unloaded(const PartKind& /*kind*/) {
   carry = false;
   stop = false;
 }

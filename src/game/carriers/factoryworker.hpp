@@ -60,12 +60,12 @@ class factoryworker : public Component {
   Routine doengine();
   Routine docarbody();
   // The stack of a kind is off at its roller: the worker walks back empty.
-  void unloaded(unloading::Kind kind);
+  void unloaded(const PartKind& kind);
 
  private:
   void setCarryPose(bool on);
   // The worker reacts to the roller zones of its kinds, and to every car-body zone.
-  bool serves(unloading::Kind kind) const;
+  bool serves(const PartKind& kind) const;
 
   std::vector<NodeRef> ownChildren_;  // anchors and figure at start: never unloaded
 };

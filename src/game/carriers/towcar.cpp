@@ -1,6 +1,5 @@
 #include "game/carriers/towcar.hpp"
 
-#include <optional>
 #include <string>
 
 #include "game/player/cameramovement.hpp"
@@ -64,18 +63,6 @@ constexpr float kParkHint = 3.0f;    // seconds the parking hint stays
 constexpr float kStepAside = 2.0f;   // the driver gets out this far to the truck's left
 constexpr float kArrowAbove = 3.2f;  // the guide arrow rides this high over the character
 constexpr int kArrowAtStacker = 8;   // arrow step taken when the driver gets out
-
-// What the truck adds to the unloading of each kind (unloading.hpp), in the kinds' order.
-struct Kind {
-  bool towcar::*carry;  // the truck's carry flag for this kind
-  int arrowBefore;      // the guide arrow's step here goes from this to the next
-};
-constexpr Kind kKinds[unloading::kKindCount] = {
-    {&towcar::carryg, 1},
-    {&towcar::carryt, 3},
-    {&towcar::carrye, 5},
-    {&towcar::carryc, 7},
-};
 
 }  // namespace
 
@@ -239,7 +226,7 @@ void towcar::onTriggerEnter(Collider& other) {
     parkAtStacker();
     return;
   }
-  if (const std::optional<unloading::Kind> k = unloading::kindOfZone(zone)) enterRoller(zone, *k);
+  if (const PartKind* kind = kindOfRollerZone(zone)) enterRoller(zone, *kind);
 }
 
 void towcar::parkAtStacker() {
@@ -274,7 +261,7 @@ void towcar::getout() {
   }
 }
 
-void towcar::enterRoller(Node& zone, unloading::Kind k) {
+void towcar::enterRoller(Node& zone, const PartKind& kind) {
   // The first roller zone after the first boarding ends the driving hint, loaded or not.
   LoadTut();
   if (levelLoader.tut == 1) {
@@ -286,28 +273,29 @@ void towcar::enterRoller(Node& zone, unloading::Kind k) {
     }
   }
 
-  unloading::arrive(*this, k, zone);
-  const int before = kKinds[k].arrowBefore;
-  if (arrowshow && arrownum == before) arrownum = before + 1;
+  unloading::arrive(*this, kind, zone);
+  // The arrow points at the roller one step after the station.
+  const int atRoller = kind.arrow + 1;
+  if (arrowshow && arrownum == atRoller) arrownum = atRoller + 1;
 }
 
 // [SECTION] Unloading
 
 Routine towcar::DoChassis() {
-  return unloading::unload(*this, unloading::kChassis, ownChildren_);
+  return unloading::unload(*this, Part::Chassis, ownChildren_);
 }
 Routine towcar::dotire() {
-  return unloading::unload(*this, unloading::kTires, ownChildren_);
+  return unloading::unload(*this, Part::Tires, ownChildren_);
 }
 Routine towcar::doengine() {
-  return unloading::unload(*this, unloading::kEngines, ownChildren_);
+  return unloading::unload(*this, Part::Engines, ownChildren_);
 }
 Routine towcar::docarbody() {
-  return unloading::unload(*this, unloading::kCarbody, ownChildren_);
+  return unloading::unload(*this, Part::CarBody, ownChildren_);
 }
 
-void towcar::unloaded(unloading::Kind k) {
-  this->*kKinds[k].carry = false;
+void towcar::unloaded(const PartKind& kind) {
+  this->*kind.carry = false;
 }
 
 // [SECTION] Parking hint and guide arrow

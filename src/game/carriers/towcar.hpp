@@ -5,7 +5,8 @@
 // record that the generators write while loading.
 //
 // Stack layout: loaded parts are children of the truck's node after its own children (the top is
-// the last child); part k of a kind sits at the kind's anchor plus k times its step:
+// the last child); part k of a kind sits at the kind's anchor plus k times its step (each kind's
+// anchor, step, counter and carry flag are named in its row, part_kind.hpp):
 //   chassis   `chassis`  `chassisheight`  `chassisadded`  `carryg`
 //   tires     `tires`    `chassisheight`  `tiresadded`    `carryt`
 //   engines   `engines`  `enginesheight`  `enginesadded`  `carrye`
@@ -75,7 +76,7 @@ class towcar : public Component {
   Routine doengine();
   Routine docarbody();
   // The stack of a kind is off at its roller: the truck no longer carries that kind.
-  void unloaded(unloading::Kind kind);
+  void unloaded(const PartKind& kind);
 
  private:
   void LoadTut();
@@ -92,7 +93,7 @@ class towcar : public Component {
   void stopBoarding();
   void board();
   void parkAtStacker();
-  void enterRoller(Node& zone, unloading::Kind kind);
+  void enterRoller(Node& zone, const PartKind& kind);
   void turnArrow();
   void warn(const std::string& what);
 

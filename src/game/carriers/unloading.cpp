@@ -1,40 +1,8 @@
 #include "game/carriers/unloading.hpp"
 
-#include "game/production/rollers.hpp"
 #include "platform/core/scene.hpp"
 
 namespace gy::unloading {
-
-namespace {
-
-template <class R, NodeRef R::*Anchor, int R::*Counter>
-RollerStock stockOf(Node& zone) {
-  R* r = zone.getComponentInParent<R>();
-  if (!r) return {};
-  return {&r->node(), &r->rollon, &r->numheight, &(r->*Counter), (r->*Anchor).get(), r->height};
-}
-
-}  // namespace
-
-const RollerKind kRollers[kKindCount] = {
-    {"chassisroller",
-     &stockOf<chassisroller, &chassisroller::chassis, &chassisroller::chassisadded>,
-     glm::vec3{0.0f, -90.0f, 0.0f}},
-    {"tiresroller", &stockOf<tiresroller, &tiresroller::tires, &tiresroller::tiresadded>,
-     std::nullopt},
-    {"enginesroller",
-     &stockOf<enginesroller, &enginesroller::engines, &enginesroller::enginesadded>,
-     glm::vec3{-90.0f, -90.0f, 90.0f}},
-    {"carbodyroller",
-     &stockOf<carbodyroller, &carbodyroller::carbody, &carbodyroller::carbodyadded>,
-     glm::vec3{0.0f, 0.0f, 0.0f}},
-};
-
-std::optional<Kind> kindOfZone(const Node& zone) {
-  for (std::size_t k = 0; k < kKindCount; ++k)
-    if (zone.compareTag(kRollers[k].tag)) return static_cast<Kind>(k);
-  return std::nullopt;
-}
 
 std::vector<NodeRef> ownChildren(const Node& carrier) {
   std::vector<NodeRef> own;
@@ -62,9 +30,8 @@ void warn(const Component& carrier, const std::string& what) {
 __attribute__((no_sanitize("function")))
 #endif
 Routine
-unloadStack(Stack stack, Kind k, const std::vector<NodeRef>& own) {
+unloadStack(Stack stack, const PartKind& kind, const std::vector<NodeRef>& own) {
   Component& carrier = *stack.carrier;
-  const RollerKind& kind = kRollers[k];
   NodeRef last;  // the roller the previous part went to
   for (int i = 0; i < *stack.counter; ++i) {
     Node* zone = stack.zone->get();
@@ -77,14 +44,14 @@ unloadStack(Stack stack, Kind k, const std::vector<NodeRef>& own) {
     if (!roller || !top) {
       warn(carrier,
            std::string(!roller ? "lost its " : "counts more parts than it holds for its ") +
-               kind.tag + "; the unloading stops with " + std::to_string(*stack.counter - i) +
+               kind.roller + "; the unloading stops with " + std::to_string(*stack.counter - i) +
                " left");
       *stack.one = false;
       co_return;
     }
     *roller.rollon = false;
     top->setParent(roller.roller, true);
-    if (kind.turn) top->setLocalEulerAngles(*kind.turn);
+    if (kind.unloadedEuler) top->setLocalEulerAngles(*kind.unloadedEuler);
     const glm::vec3 base = roller.anchor ? roller.anchor->localPosition() : glm::vec3(0.0f);
     top->setLocalPosition(base + roller.height * static_cast<float>(*roller.numheight));
     ++*roller.numheight;
@@ -97,7 +64,7 @@ unloadStack(Stack stack, Kind k, const std::vector<NodeRef>& own) {
     if (const RollerStock roller = kind.stock(*zone)) *roller.rollon = true;
   carrier.stopAllRoutines();  // this one runs on to its end
   *stack.one = false;
-  stack.unloaded(carrier, k);
+  stack.unloaded(carrier, kind);
 }
 
 }  // namespace gy::unloading

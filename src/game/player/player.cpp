@@ -7,6 +7,7 @@
 #include "game/carriers/towcar.hpp"
 #include "game/paint/spraymanager.hpp"
 #include "game/player/cameramovement.hpp"
+#include "game/production/part_kind.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/upgrades/extention.hpp"
 #include "platform/core/math.hpp"
@@ -238,16 +239,16 @@ void player::showWarning(const std::string& picture, const char* text) {
 }
 
 void player::tires() {
-  showWarning(warn, "TIRE SHORTAGE!");
+  showWarning(warn, partKind(Part::Tires).warningText);
 }
 void player::chassiss() {
-  showWarning(warn, "GEAR SHORTAGE!");
+  showWarning(warn, partKind(Part::Chassis).warningText);
 }
 void player::engines() {
-  showWarning(warn, "ENGINE SHORTAGE!");
+  showWarning(warn, partKind(Part::Engines).warningText);
 }
 void player::carbodys() {
-  showWarning(warn, "CAR BODY SHORTAGE!");
+  showWarning(warn, partKind(Part::CarBody).warningText);
 }
 void player::sellcars() {
   showWarning(carb, "SELL CARS!");

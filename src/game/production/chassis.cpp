@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/production/mainconvey.hpp"
-#include "game/production/rollers.hpp"
+#include "game/production/part_kind.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
@@ -18,35 +18,22 @@ constexpr float kTurnRate = 5.0f;
 // A chassis rides with its local +x forward: the look rotation turned by this.
 constexpr glm::vec3 kSideways{0.0f, -90.0f, 0.0f};
 
-// The three stations, as a chassis meets them: the roller, whether it can serve now, the flag a
-// shortage raises and the chassis's own one-shot mark.
-template <class R>
-struct Station {
-  const char* tag;
-  bool (*supplied)(const R&);
-  bool mainconvey::*flag;
-  bool chassis::*reached;
-};
-
-const Station<tiresroller> kTires{"tiresroller",
-                                  [](const tiresroller& r) { return r.tiresadded > 3 && r.rollon; },
-                                  &mainconvey::stoptires, &chassis::tone};
-const Station<enginesroller> kEngines{
-    "enginesroller", [](const enginesroller& r) { return r.enginesadded > 0 && r.rollon; },
-    &mainconvey::stopengine, &chassis::eone};
-const Station<carbodyroller> kCarBodies{
-    "carbodyroller", [](const carbodyroller& r) { return r.rollon && r.instock; },
-    &mainconvey::stopcarbody, &chassis::cone};
-
-template <class R>
-R* rollerAt(const Station<R>& s, const Node& zone) {
-  return zone.compareTag(s.tag) ? zone.getComponentInParent<R>() : nullptr;
+// The station of `kind` under a zone, or nothing: the zone must carry the kind's roller tag and
+// the kind must have a station on the line.
+RollerStock stationAt(const PartKind* kind, Node& zone) {
+  return kind && kind->reached ? kind->stock(zone) : RollerStock{};
 }
 
-template <class R>
-void serve(R& roller, Node& c) {
-  roller.chassis = c.handle();
-  roller.addtochassis = true;
+// The station can serve a chassis now: its roller is on and holds a car's worth of parts, or
+// its part ready.
+bool supplied(const PartKind& kind, const RollerStock& roller) {
+  return *roller.rollon && (roller.ready ? *roller.ready : *roller.counter >= kind.perCar);
+}
+
+void serve(const RollerStock& roller, Node& c) {
+  if (!roller.chassis || !roller.addtochassis) return;
+  *roller.chassis = c.handle();
+  *roller.addtochassis = true;
 }
 
 }  // namespace
@@ -79,11 +66,22 @@ Node* chassis::mount(std::size_t k) const {
 
 // [SECTION] The ride
 
+// A chassis is held by a shortage at a station ahead of it or at the one it stands at, not by
+// one it has passed; the last station, where its car body goes on, and a full parking hold
+// every chassis.
 bool chassis::mayMove() const {
   const gy::mainconvey& l = *mainconveyc.get();
-  if (tone && !l.stopengine && !l.stopcarbody && !l.stopsell) return true;
-  if (eone && !l.stopcarbody && !l.stopsell) return true;
-  return !l.stoptires && !l.stopengine && !l.stopcarbody && !l.stopsell;
+  if (l.stopsell) return false;
+  const auto& kinds = partKinds();
+  std::size_t last = 0;  // the last station on the line
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    if (kinds[k].reached) last = k;
+  std::size_t ahead = 0;  // the first station that still holds it
+  for (std::size_t k = 0; k < last; ++k)
+    if (kinds[k].reached && this->*kinds[k].reached) ahead = k + 1;
+  for (std::size_t k = ahead; k < kinds.size(); ++k)
+    if (kinds[k].reached && l.*kinds[k].shortage) return false;
+  return true;
 }
 
 void chassis::update() {
@@ -122,38 +120,30 @@ void chassis::onTriggerEnter(Collider& other) {
   gy::mainconvey* line = mainconveyc.get();
   if (!roll || !line) return;
   Node& zone = other.node();
-  const auto check = [&](const auto& station) {
-    auto* roller = rollerAt(station, zone);
-    if (!roller || this->*station.reached) return;
-    if (station.supplied(*roller)) {
-      serve(*roller, node());
-    } else {
-      roll = false;
-      line->stop = true;
-      line->*station.flag = true;
-    }
-    this->*station.reached = true;
-  };
-  check(kTires);
-  check(kEngines);
-  check(kCarBodies);
+  const PartKind* kind = kindOfRollerZone(zone);
+  const RollerStock roller = stationAt(kind, zone);
+  if (!roller || this->*kind->reached) return;
+  if (supplied(*kind, roller)) {
+    serve(roller, node());
+  } else {
+    roll = false;
+    line->stop = true;
+    line->*kind->shortage = true;
+  }
+  this->*kind->reached = true;
 }
 
 void chassis::onTriggerStay(Collider& other) {
   gy::mainconvey* line = mainconveyc.get();
   if (roll || !line) return;
   Node& zone = other.node();
-  const auto resume = [&](const auto& station) {
-    auto* roller = rollerAt(station, zone);
-    if (!roller || roll || !station.supplied(*roller)) return;
-    serve(*roller, node());
-    line->stop = false;
-    line->*station.flag = false;
-    roll = true;
-  };
-  resume(kTires);
-  resume(kEngines);
-  resume(kCarBodies);
+  const PartKind* kind = kindOfRollerZone(zone);
+  const RollerStock roller = stationAt(kind, zone);
+  if (!roller || !supplied(*kind, roller)) return;
+  serve(roller, node());
+  line->stop = false;
+  line->*kind->shortage = false;
+  roll = true;
 }
 
 }  // namespace gy

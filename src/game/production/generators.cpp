@@ -1,11 +1,11 @@
 #include "game/production/generators.hpp"
 
 #include <algorithm>
-#include <array>
 #include <type_traits>
 
 #include "game/carriers/factoryworker.hpp"
 #include "game/carriers/towcar.hpp"
+#include "game/production/part_kind.hpp"
 #include "game/production/rollers.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/math.hpp"
@@ -16,147 +16,10 @@
 
 namespace gy {
 
-// [SECTION] What sets one kind of station apart
-
-// Where a carrier keeps a kind of part: the anchor of its first one, the step between two, and
-// their count.
-template <class Carrier>
-struct CarrierSlot {
-  NodeRef Carrier::*anchor;
-  glm::vec3 Carrier::*step;
-  int Carrier::*counter;
-};
-
-struct PartKind {
-  Key level;  // the material level that picks the model
-  int LevelLoader::*levelField;
-  Key capacity;
-  int LevelLoader::*capacityField;
-  Key speed;
-  float LevelLoader::*speedField;
-  int haltAbove;    // a full bar produces nothing while the roller holds more than this
-  bool twoPiles;    // tires: six piled from fplace, the rest from stplace, one slot count
-  bool picksModel;  // car bodies: any level, and a random model per part
-  bool factoryworker::*workerFlag;       // the worker serves this kind
-  bool towcar::*carryFlag;               // set on the truck when its loading starts
-  std::array<bool towcar::*, 3> others;  // the truck carries another kind: refused
-  int mostChassis;                       // a truck holding more chassis is refused; -1: no limit
-  CarrierSlot<towcar> truck;
-  CarrierSlot<factoryworker> hand;
-  bool turnsLoaded;  // a loaded part takes `loadedEuler` as its local rotation
-  glm::vec3 loadedEuler;
-  float wait;              // seconds between two loaded parts
-  bool dropsTruckCapsule;  // a part loaded onto the truck loses its capsule collider
-  int arrowFrom;           // the guide arrow's step when loading starts
-};
-
 namespace {
 
 // Above this the roller's stock freezes every station: the bar stays at 0.
 constexpr int kFrozenAbove = 17;
-
-using LL = LevelLoader;
-using TC = towcar;
-using FW = factoryworker;
-
-// Tires ride on the carrier with the chassis step, and the engine and car-body stations follow
-// the chassis capacity and speed: the game has always been tuned that way.
-const PartKind kChassis{
-    .level = Key::chassis,
-    .levelField = &LL::chassis,
-    .capacity = Key::chassiscapacity,
-    .capacityField = &LL::chassiscapacity,
-    .speed = Key::chassisgspeed,
-    .speedField = &LL::chassisgspeed,
-    .haltAbove = 11,
-    .twoPiles = false,
-    .picksModel = false,
-    .workerFlag = &FW::chassisb,
-    .carryFlag = &TC::carryg,
-    .others = {&TC::carryt, &TC::carrye, &TC::carryc},
-    .mostChassis = 11,
-    .truck = {&TC::chassis, &TC::chassisheight, &TC::chassisadded},
-    .hand = {&FW::chassis, &FW::chassisheight, &FW::chassisadded},
-    .turnsLoaded = true,
-    .loadedEuler = {0.0f, 0.0f, 0.0f},
-    .wait = 0.1f,
-    .dropsTruckCapsule = false,
-    .arrowFrom = 0,
-};
-const PartKind kTires{
-    .level = Key::tires,
-    .levelField = &LL::tires,
-    .capacity = Key::tirescapacity,
-    .capacityField = &LL::tirescapacity,
-    .speed = Key::tiregspeed,
-    .speedField = &LL::tiregspeed,
-    .haltAbove = 17,
-    .twoPiles = true,
-    .picksModel = false,
-    .workerFlag = &FW::tire,
-    .carryFlag = &TC::carryt,
-    .others = {&TC::carryg, &TC::carrye, &TC::carryc},
-    .mostChassis = -1,
-    .truck = {&TC::tires, &TC::chassisheight, &TC::tiresadded},
-    .hand = {&FW::tires, &FW::chassisheight, &FW::tiresadded},
-    .turnsLoaded = false,  // a tire keeps its world rotation
-    .loadedEuler = {0.0f, 0.0f, 0.0f},
-    .wait = 0.1f,
-    .dropsTruckCapsule = false,
-    .arrowFrom = 2,
-};
-const PartKind kEngines{
-    .level = Key::engines,
-    .levelField = &LL::engines,
-    .capacity = Key::chassiscapacity,
-    .capacityField = &LL::chassiscapacity,
-    .speed = Key::chassisgspeed,
-    .speedField = &LL::chassisgspeed,
-    .haltAbove = 11,
-    .twoPiles = false,
-    .picksModel = false,
-    .workerFlag = &FW::engine,
-    .carryFlag = &TC::carrye,
-    .others = {&TC::carryg, &TC::carryt, &TC::carryc},
-    .mostChassis = -1,
-    .truck = {&TC::engines, &TC::enginesheight, &TC::enginesadded},
-    .hand = {&FW::engines, &FW::enginesheight, &FW::enginesadded},
-    .turnsLoaded = true,
-    .loadedEuler = {-90.0f, 0.0f, 180.0f},
-    .wait = 0.2f,
-    .dropsTruckCapsule = false,
-    .arrowFrom = 4,
-};
-const PartKind kCarBodies{
-    .level = Key::carbody,
-    .levelField = &LL::carbody,
-    .capacity = Key::chassiscapacity,
-    .capacityField = &LL::chassiscapacity,
-    .speed = Key::chassisgspeed,
-    .speedField = &LL::chassisgspeed,
-    .haltAbove = 7,
-    .twoPiles = false,
-    .picksModel = true,
-    .workerFlag = &FW::carbodyb,
-    .carryFlag = &TC::carryc,
-    .others = {&TC::carryg, &TC::carrye, &TC::carryt},
-    .mostChassis = -1,
-    .truck = {&TC::carbody, &TC::carbodyheight, &TC::carbodyadded},
-    .hand = {&FW::carbody, &FW::carbodyheight, &FW::carbodyadded},
-    .turnsLoaded = true,
-    .loadedEuler = {0.0f, -90.0f, 0.0f},
-    .wait = 0.2f,
-    .dropsTruckCapsule = true,
-    .arrowFrom = 6,
-};
-
-template <class Carrier>
-const CarrierSlot<Carrier>& slotOf(const PartKind& kind) {
-  if constexpr (std::is_same_v<Carrier, towcar>)
-    return kind.truck;
-  else
-    return kind.hand;
-}
 
 glm::vec3 positionOf(NodeRef anchor, const Node& fallback) {
   const Node* n = anchor.get();
@@ -305,7 +168,7 @@ void partgenerator::onTriggerStay(Collider& other) {
     worker = carrier.handle();
     factoryworker* w = carrier.getComponent<factoryworker>();
     if (!w) return;
-    if (generatedsofar > 0 && !one && w->*kind_->workerFlag) {
+    if (generatedsofar > 0 && !one && w->*kind_->serves) {
       one = stop = enter = true;
       startRoutine(DoCheck1());
     } else if (!enter) {
@@ -317,14 +180,14 @@ void partgenerator::onTriggerStay(Collider& other) {
   towcar = carrier.handle();
   gy::towcar* truck = carrier.getComponent<gy::towcar>();
   if (!truck || generatedsofar <= 0 || one) return;
-  if (kind_->mostChassis >= 0 && truck->chassisadded > kind_->mostChassis) return;
-  for (bool gy::towcar::*flag : kind_->others)
-    if (truck->*flag) return;
+  if (kind_->mostOnTruck >= 0 && truck->*kind_->truck.counter > kind_->mostOnTruck) return;
+  for (const PartKind& other : partKinds())
+    if (&other != kind_ && truck->*other.carry) return;  // it carries another kind
   // Its own kind's flag does not refuse it: a truck with chassis takes more on top.
-  truck->*kind_->carryFlag = true;
+  truck->*kind_->carry = true;
   one = stop = true;
   startRoutine(DoCheck());
-  if (truck->arrowshow && truck->arrownum == kind_->arrowFrom) ++truck->arrownum;
+  if (truck->arrowshow && truck->arrownum == kind_->arrow) ++truck->arrownum;
 }
 
 void partgenerator::onTriggerExit(Collider& other) {
@@ -382,7 +245,7 @@ Routine partgenerator::loadOnto(NodeRef carrier) {
 
 // [SECTION] The four kinds
 
-chassisgenerator::chassisgenerator() : partgenerator(kChassis) {}
+chassisgenerator::chassisgenerator() : partgenerator(partKind(Part::Chassis)) {}
 
 void chassisgenerator::describe(TypeBuilder<chassisgenerator>& t) {
   t.field("allchassis", &chassisgenerator::allchassis)
@@ -397,7 +260,7 @@ int chassisgenerator::stock() const {
   return r ? r->chassisadded : 0;
 }
 
-tiregenerator::tiregenerator() : partgenerator(kTires) {}
+tiregenerator::tiregenerator() : partgenerator(partKind(Part::Tires)) {}
 
 void tiregenerator::describe(TypeBuilder<tiregenerator>& t) {
   t.field("alltires", &tiregenerator::alltires)
@@ -411,7 +274,7 @@ int tiregenerator::stock() const {
   return r ? r->tiresadded : 0;
 }
 
-enginegenerator::enginegenerator() : partgenerator(kEngines) {}
+enginegenerator::enginegenerator() : partgenerator(partKind(Part::Engines)) {}
 
 void enginegenerator::describe(TypeBuilder<enginegenerator>& t) {
   t.field("allengine", &enginegenerator::allengine)
@@ -426,7 +289,7 @@ int enginegenerator::stock() const {
   return r ? r->enginesadded : 0;
 }
 
-carbodygenerator::carbodygenerator() : partgenerator(kCarBodies) {}
+carbodygenerator::carbodygenerator() : partgenerator(partKind(Part::CarBody)) {}
 
 void carbodygenerator::describe(TypeBuilder<carbodygenerator>& t) {
   t.field("allcar", &carbodygenerator::allcar)

@@ -5,8 +5,8 @@
 // the station's trigger zone takes the whole stack, one part at a time.
 //
 // The four stations share one behaviour, `partgenerator`; what sets a kind apart (its keys, its
-// halt limit, the carrier's slots it fills, the wait per part...) is one row of a table in
-// generators.cpp. The classes below only add the fields the scene names per kind.
+// halt limit, the carrier's slots it fills, the wait per part...) is its row of the part kinds'
+// table (part_kind.hpp). The classes below only add the fields the scene names per kind.
 //
 // Throttling by the roller's stock: above the kind's halt limit (chassis 11, tires 17, engines
 // 11, car bodies 7) a full bar produces nothing; above 17 the bar stays at 0.

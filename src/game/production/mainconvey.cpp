@@ -1,6 +1,7 @@
 #include "game/production/mainconvey.hpp"
 
 #include "game/player/player.hpp"
+#include "game/production/part_kind.hpp"
 
 namespace gy {
 
@@ -15,25 +16,24 @@ void mainconvey::describe(TypeBuilder<mainconvey>& t) {
       .field("player", &mainconvey::player);
 }
 
-// The warning step: every call rewrites the one banner, so the last call wins.
+// The warning step: every call rewrites the one banner, so the last call wins. The kinds' warnings
+// go in their own order, the full parking's after them.
 void mainconvey::update() {
   gy::player* hub = player.get();
   const auto show = [hub](void (gy::player::*warning)()) {
     if (hub) (hub->*warning)();
   };
-  if (stoptires) {
-    stop = true;
-    show(&gy::player::tires);
-    if (stopchassis) show(&gy::player::chassiss);
-  } else if (stopchassis || stopengine || stopcarbody || stopsell) {
-    stop = true;
-    if (stopchassis) show(&gy::player::chassiss);
-  } else {
+  bool any = stopsell;
+  for (const PartKind& kind : partKinds())
+    any = any || this->*kind.shortage;
+  if (!any) {
     show(&gy::player::offwarning);
     return;
   }
-  if (stopengine) show(&gy::player::engines);
-  if (stopcarbody) show(&gy::player::carbodys);
+  stop = true;
+  for (int order = 0; order < kPartKinds; ++order)
+    for (const PartKind& kind : partKinds())
+      if (kind.warningOrder == order && this->*kind.shortage) show(kind.warning);
   if (stopsell) show(&gy::player::sellcars);
 }
 

@@ -334,6 +334,38 @@ TEST_P(Shortages, AStationRunningDryStopsItsChassisUntilSuppliedThenItResumesByI
 INSTANTIATE_TEST_SUITE_P(Stations, Shortages, ::testing::ValuesIn(kShortages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every mark of the stations reached against every flag: a chassis moves when it has reached the
+// tires with no engine, car-body or parking flag up, or the engines with no car-body or parking
+// flag up, or when no flag but the gear shortage's is up. The car-body mark frees it of nothing.
+TEST_F(Conveyor, WhichFlagsHoldARidingChassisFollowsTheStationsItHasReached) {
+  bool mainconvey::*const kFlags[] = {nullptr,
+                                      &mainconvey::stoptires,
+                                      &mainconvey::stopchassis,
+                                      &mainconvey::stopengine,
+                                      &mainconvey::stopcarbody,
+                                      &mainconvey::stopsell};
+  for (int marks = 0; marks < 8; ++marks)
+    for (bool mainconvey::*flag : kFlags) {
+      mainconvey& m = conveyor();
+      if (flag) m.*flag = true;
+      chassis& c = riding(35.0f, 4);  // past every station's zone, heading +x
+      c.tone = (marks & 1) != 0;
+      c.eone = (marks & 2) != 0;
+      c.cone = (marks & 4) != 0;
+      const bool T = m.stoptires, E = m.stopengine, B = m.stopcarbody, S = m.stopsell;
+      const bool moves =
+          (c.tone && !E && !B && !S) || (c.eone && !B && !S) || (!T && !E && !B && !S);
+      SCOPED_TRACE("marks " + std::to_string(marks) + ", flag " +
+                   std::to_string(std::find(std::begin(kFlags), std::end(kFlags), flag) -
+                                  std::begin(kFlags)));
+      line.frames(1);
+      EXPECT_EQ(c.node().position().x > 35.0f, moves);
+      line.scene->destroy(c.node());
+      m.stop = m.stoptires = m.stopchassis = m.stopengine = m.stopcarbody = m.stopsell = false;
+      line.frames(1);
+    }
+}
+
 TEST_F(Conveyor, AnUnloadingAtAStationIsAShortageEvenWithStock) {
   stockTires(8);
   tires().rollon = false;  // a carrier is unloading there
