@@ -49,7 +49,7 @@ struct Expansion {
 };
 constexpr auto kExpansions = std::to_array<Expansion>({
     {"main expansion", Key::extendmoney, "main expansion"},
-    {"heavy line", Key::extendheavy, "heavy line"},
+    {"heavy line", Key::extendheavy, "heavy and formula lines"},
     {"vehicle", Key::extendveh, "vehicle"},
     {"manager", Key::extendmanager, "manager's office"},
     {"paint line", Key::extendpaint, "paint room"},
