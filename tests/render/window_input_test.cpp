@@ -102,10 +102,11 @@ TEST(WindowInput, ATapOnAPanelsButtonsBuysThenClosesAndLeavesTheCharacterWhereIt
     EXPECT_FALSE(feed.held());
     EXPECT_LT(glm::length(hub.position() - standing), 1e-3f) << "the tap did not steer";
 
-    // With the joystick free again, a press on the paint button (shown, as the open paint room
-    // shows it) dragged off it steers nothing.
-    scene->findPath("player/hud/paintbutton")->setActive(true);
-    const glm::vec2 paint = over("player/hud/paintbutton");
+    // With the joystick free again, a press on the paint button (shown on its panel, as the open
+    // paint room shows it) dragged off it steers nothing.
+    scene->findPath("player/hud/paintpanel")->setActive(true);
+    scene->findPath("player/hud/paintpanel/paintbutton")->setActive(true);
+    const glm::vec2 paint = over("player/hud/paintpanel/paintbutton");
     send(mouse(SDL_MOUSEBUTTONDOWN, paint));
     for (int i = 1; i <= 30; ++i)
       send(mouse(SDL_MOUSEMOTION, paint - glm::vec2(float(i) * 4.0f, float(i) * 4.0f)));
