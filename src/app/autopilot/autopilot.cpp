@@ -72,6 +72,7 @@ constexpr int kPaintPatience = 3 * 60 * kFps;
 constexpr float kSweepWide = 300.0f, kSweepHigh = 190.0f;  // pixels either side of the booth
 constexpr float kStrokesPerSecond = 0.9f, kRowsPerSecond = 0.15f;
 constexpr float kNozzleAboveFinger = 120.0f;
+constexpr glm::vec2 kOutOfPaintZone{-4.0f, 0.0f};  // a step out of the paint panel's zone
 
 // The guide arrow of a new game points at one of the places the bot knows: the one nearest its
 // line, within this angle of it (radians).
@@ -95,6 +96,7 @@ enum class Step {
   Paying,
   ToItem,
   ToWreck,
+  ToPaint,
   Painting,
 };
 
@@ -176,7 +178,10 @@ struct Autopilot::Impl {
   // nozzle yet.
   bool fingerDown = false;
   bool sprayed = false;
-  bool wantsPaint(const Sight& s) const { return s.paintButton && s.paintReady && !s.spraying; }
+  // The paint panel opens on foot in its zone: not from a vehicle.
+  bool wantsPaint(const Sight& s) const {
+    return s.paintReady && !s.spraying && s.characterShown && !s.truckDriven;
+  }
   // On the way somewhere: nothing is loading, unloading, being paid for, bought or mended.
   bool between() const {
     switch (step) {
@@ -193,6 +198,7 @@ struct Autopilot::Impl {
     }
   }
   void startPainting(Input& input, const Sight& s);
+  bool paintStepOut = false;  // on the way out of the paint zone, to walk in again
   void driveToSale(Input& input, const Sight& s);
   void paint(Input& input, const Sight& s);
 
@@ -506,9 +512,12 @@ void Autopilot::Impl::watchZones(const Sight& s) {
     const bool paying = z.id == zone && (step == Step::ToZone || step == Step::Paying);
     if (!paying) keepOff.push_back(z.square);
   }
-  for (const Sight::PanelZone& p : s.panelZones)
-    if (!(p.shop == shop && (step == Step::ToShop || step == Step::Shopping)))
-      keepOff.push_back(p.square);
+  for (const Sight::PanelZone& p : s.panelZones) {
+    const bool visiting = p.shop == shop && (step == Step::ToShop || step == Step::Shopping);
+    const bool painting = step == Step::ToPaint && s.paintZone &&
+                          glm::distance(p.square.centre(), s.paintZone->centre()) < 0.1f;
+    if (!visiting && !painting) keepOff.push_back(p.square);
+  }
   if (s.money && lastCounter && *s.money < *lastCounter) counterFellAt = frame;
   lastCounter = s.money;
 }
@@ -551,7 +560,7 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     if (frame - tap.at >= kTapSettle) press(input, s.closeTap, {}, s);
     return;
   }
-  if (s.otherPanelClose) {
+  if (s.otherPanelClose && step != Step::ToPaint) {
     stick->release(input);
     if (frame - tap.at >= kTapSettle) press(input, *s.otherPanelClose, {}, s);
     return;
@@ -746,6 +755,16 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     case Step::ToItem:
     case Step::ToWreck:
       return mend(input, s);
+    case Step::ToPaint:
+      if (s.paintButton || !s.paintReady) return startPainting(input, s);
+      if (inStep() > kShopPatience) return afterShopping(s);
+      // In the zone without its panel (it was closed there before): out of it and in again.
+      if (route.step(input, thumb, s, *walkNav, s.character, 0.5f, keepOff) && s.paintZone) {
+        paintStepOut = !paintStepOut;
+        const glm::vec2 zone = s.paintZone->centre();
+        route.set(paintStepOut ? zone + kOutOfPaintZone : zone, 0.5f);
+      }
+      return;
     case Step::Painting:
       return paint(input, s);
   }
@@ -753,8 +772,15 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
 
 // [SECTION] The paint line
 
+// The paint button is on the paint panel, which its zone in the paint room opens: the bot walks
+// in and presses it.
 void Autopilot::Impl::startPainting(Input& input, const Sight& s) {
   stick->release(input);
+  if (!s.paintButton) {
+    paintStepOut = false;
+    if (s.paintZone) goWalkTo(s.paintZone->centre(), 0.5f, Step::ToPaint);
+    return;
+  }
   press(input, *s.paintButton, {}, s);
   fingerDown = false;
   sprayed = false;
@@ -922,6 +948,8 @@ std::string Autopilot::activity() const {
       return std::string("fetching the ") + itemName(bot.item) + " for a wrecked car";
     case Step::ToWreck:
       return std::string("repairing a wrecked car with the ") + itemName(bot.item);
+    case Step::ToPaint:
+      return "walking to the paint panel";
     case Step::Painting:
       return "painting a car";
   }

@@ -223,6 +223,7 @@ Eyes::Eyes(Scene& scene) {
   }
   paintButton_ = scene.findByName("paintbutton");
   paintTimer_ = scene.findByName("painttimer");
+  paintZone_ = scene.findByName("paintzone");
   if (const Node* line = scene.findByName("paintline")) {
     spray_ = line->find("spray");
     booth_ = line->find("booth");
@@ -301,11 +302,11 @@ void Eyes::lookAtRepairShop(Sight& s) const {
 }
 
 void Eyes::lookAtPaintLine(Sight& s) const {
-  if (paintButton_ && paintButton_->activeInHierarchy()) {
+  if (paintZone_ && paintZone_->activeInHierarchy()) s.paintZone = zoneOf(*paintZone_);
+  if (paintButton_ && paintButton_->activeInHierarchy())
     s.paintButton = middleOnScreen(paintButton_);
-    const Image* ring = paintTimer_ ? paintTimer_->getComponent<Image>() : nullptr;
-    s.paintReady = ring && ring->fillAmount() >= 1.0f;
-  }
+  const Image* ring = paintTimer_ ? paintTimer_->getComponent<Image>() : nullptr;
+  s.paintReady = s.paintZone && ring && ring->fillAmount() >= 1.0f;
   s.spraying = spray_ && spray_->activeInHierarchy();
   if (booth_)
     if (const Camera* camera = Camera::main(booth_->scene()))

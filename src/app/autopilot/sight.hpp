@@ -117,8 +117,10 @@ struct Sight {
   std::vector<WaitingWreck> wrecks;
   std::array<std::optional<glm::vec2>, kRepairItems> itemStations{};
   std::optional<int> holding;
-  // The paint line: the paint button while it shows (where to tap it, and whether it is charged),
-  // and, while a job runs, whether the nozzle shows and where the booth stands on screen.
+  // The paint line: its panel's zone once the paint room shows it, the paint button while the
+  // panel shows it (where to tap it), whether its ring is full, and, while a job runs, whether the
+  // nozzle shows and where the booth stands on screen.
+  std::optional<Square> paintZone;
   std::optional<glm::vec2> paintButton;
   bool paintReady = false;
   bool spraying = false;
@@ -217,6 +219,7 @@ class Eyes {
   NodeRef arrow_;  // the truck's guide arrow, wherever it rides
   const Node* paintButton_ = nullptr;
   const Node* paintTimer_ = nullptr;
+  const Node* paintZone_ = nullptr;
   const Node* spray_ = nullptr;
   const Node* booth_ = nullptr;
 };
