@@ -72,6 +72,10 @@ constexpr int kPaintPatience = 3 * 60 * kFps;
 constexpr float kSweepWide = 300.0f, kSweepHigh = 190.0f;  // pixels either side of the booth
 constexpr float kStrokesPerSecond = 0.9f, kRowsPerSecond = 0.15f;
 constexpr float kNozzleAboveFinger = 120.0f;
+// The hired tow's sign: the character steps on it once it shows, when it next gets out of the
+// truck at the stacker beside it; a walk that did not get there is tried again this much later.
+constexpr int kSignPatience = 20 * kFps;
+constexpr long kSignRetry = 5L * 60 * kFps;
 
 // The guide arrow of a new game points at one of the places the bot knows: the one nearest its
 // line, within this angle of it (radians).
@@ -96,6 +100,7 @@ enum class Step {
   ToItem,
   ToWreck,
   Painting,
+  ToSign,
 };
 
 // What the bot gets out of the truck for.
@@ -109,7 +114,15 @@ struct Buy {
 };
 
 const char* shopName(Shop shop) {
-  return shop == Shop::Managers ? "managers" : "materials";
+  switch (shop) {
+    case Shop::Managers:
+      return "managers";
+    case Shop::Materials:
+      return "materials";
+    case Shop::Heavy:
+      return "heavy materials";
+  }
+  return "";
 }
 
 }  // namespace
@@ -177,6 +190,12 @@ struct Autopilot::Impl {
   bool fingerDown = false;
   bool sprayed = false;
   bool wantsPaint(const Sight& s) const { return s.paintButton && s.paintReady && !s.spraying; }
+  // The hired tow's sign: when the character may next try to step on it.
+  long signAfter = 0;
+  bool wantsSign(const Sight& s) const { return s.hireSign && frame >= signAfter; }
+  void stepOnSign(Input& input, const Sight& s);
+  // Out of the truck at the stacker: on with the errand it got out for.
+  void afterParking(const Sight& s);
   // On the way somewhere: nothing is loading, unloading, being paid for, bought or mended.
   bool between() const {
     switch (step) {
@@ -399,7 +418,7 @@ std::optional<Buy> Autopilot::Impl::nextBuy(const Sight& sight) const {
     }
   };
   for (int i = 0; i < kShops; ++i)
-    if (!(visited & (1u << i)))
+    if (!(visited & (1u << i)) && sight.shopSells[static_cast<std::size_t>(i)])
       consider({Errand::Shop, static_cast<Shop>(i)}, 2, cheapest[i].value_or(kFirstLook));
   if (frame - counterFellAt > kCounterSettle)
     for (const PaidZone& z : sight.zones) {
@@ -493,6 +512,7 @@ void Autopilot::Impl::watchZones(const Sight& s) {
   for (const Sight::PanelZone& p : s.panelZones)
     if (!(p.shop == shop && (step == Step::ToShop || step == Step::Shopping)))
       keepOff.push_back(p.square);
+  if (s.hireSign && step != Step::ToSign) keepOff.push_back(*s.hireSign);
   if (s.money && lastCounter && *s.money < *lastCounter) counterFellAt = frame;
   lastCounter = s.money;
 }
@@ -581,11 +601,8 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     case Step::ToStacker:
       if (s.characterShown && !s.truckDriven) {
         thumb.release(input);
-        if (errand == Errand::Repair) return startRepair(s);
-        if (errand != Errand::Sell) return walkToErrand();
-        enter(Step::ToCar);
-        car = {};
-        return;
+        if (wantsSign(s)) return goWalkTo(s.hireSign->centre(), 0.3f, Step::ToSign);
+        return afterParking(s);
       }
       if (route.step(input, thumb, s, *driveNav, s.truck, 4.0f) && reenterStacker) {
         reenterStacker = false;
@@ -718,7 +735,29 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       return mend(input, s);
     case Step::Painting:
       return paint(input, s);
+    case Step::ToSign:
+      return stepOnSign(input, s);
   }
+}
+
+void Autopilot::Impl::afterParking(const Sight& s) {
+  if (errand == Errand::Repair) return startRepair(s);
+  if (errand != Errand::Sell) return walkToErrand();
+  enter(Step::ToCar);
+  car = {};
+}
+
+// [SECTION] The hired tow
+
+// Walks onto the sign; once it has gone (the tow is hired and on its round), or the walk takes
+// too long, on with the errand.
+void Autopilot::Impl::stepOnSign(Input& input, const Sight& s) {
+  if (!s.hireSign || inStep() > kSignPatience) {
+    stick->release(input);
+    if (s.hireSign) signAfter = frame + kSignRetry;
+    return afterParking(s);
+  }
+  if (route.step(input, *stick, s, *walkNav, s.character, 1.0f, keepOff)) stick->release(input);
 }
 
 // [SECTION] The paint line
@@ -894,6 +933,8 @@ std::string Autopilot::activity() const {
       return std::string("repairing a wrecked car with the ") + itemName(bot.item);
     case Step::Painting:
       return "painting a car";
+    case Step::ToSign:
+      return "hiring the tow at its sign";
   }
   return "looking around";
 }
