@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "app/selector.hpp"
 #include "app/world.hpp"
+#include "game/repair/wreckedcar.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/random.hpp"
@@ -329,6 +331,56 @@ TEST(Autopilot, BuysTheHeavyLinesMaterialsAtItsPanelOnceThatLineStands) {
   EXPECT_GT(atItsPanel, 0) << bot.activity();
   EXPECT_EQ(elsewhere, 0);
   EXPECT_FALSE(panel.activeInHierarchy());
+}
+
+// [SECTION] The repair shop
+
+// The item stations stand side by side along the repair room's west wall, the nitro's last, and
+// the first bay beside them. Mending a car in the second bay first, then one in the first bay
+// that asks for the nitro, the bot takes the nitro to that car round the engine's station (walking
+// through it would swap the nitro for an engine and send it back for the nitro, over and over),
+// and both cars are mended.
+TEST(Autopilot, TakesTheItemACarAskedForToItPastTheOtherStations) {
+  Game game(std::nullopt, 6,
+            {{Key::extendmoney, 50000},
+             {Key::extendrepair, 25000},
+             {Key::repairspace, 2},
+             {Key::activetool, 4}});
+  Scene& scene = *game.scene;
+  std::map<int, wreckedcar*> inBay;
+  for (int f = 0; f < 30 * 60 && inBay.size() < 2; ++f) {
+    scene.runFrame(kFrame);
+    scene.forEachNode([&](Node& n) {
+      if (auto* w = n.getComponent<wreckedcar>(); w && w->waiting()) inBay[w->spaceselect] = w;
+    });
+  }
+  ASSERT_EQ(inBay.size(), 2u) << "the bays did not fill";
+  // What each car asks for: the wrench in the second bay, the nitro in the first.
+  for (auto [bay, item] : {std::pair{2, 0}, {1, 3}}) {
+    wreckedcar& car = *inBay[bay];
+    car.wrench = item == 0;
+    car.battery = car.engine = false;
+    car.nitro = item == 3;
+    car.whichimage = item;
+    for (std::size_t k = 0; k < car.images.size(); ++k)
+      car.images[k]->setActive(static_cast<int>(k) == item);
+  }
+
+  Autopilot bot(2);
+  const Node& hands = *scene.findByName("hands");
+  const Node& wrench = *inBay[2]->images[0].get();
+  const Node& nitro = *inBay[1]->images[3].get();
+  int swaps = 0;
+  for (long f = 0; f < 4 * 60 * 60 && (wrench.activeSelf() || nitro.activeSelf()); ++f) {
+    bot.beforeFrame(scene);
+    scene.runFrame(kFrame);
+    if (bot.activity() == "repairing a wrecked car with the nitro" &&
+        hands.find("engine")->activeInHierarchy())
+      ++swaps;
+  }
+  EXPECT_FALSE(wrench.activeSelf()) << "not mended: " << bot.activity();
+  EXPECT_FALSE(nitro.activeSelf()) << "not mended: " << bot.activity();
+  EXPECT_EQ(swaps, 0);
 }
 
 // [SECTION] The guide arrow

@@ -64,6 +64,7 @@ constexpr int kLookAtFloorEvery = kFps;  // frames between two looks for walls c
 constexpr int kRepairsPerTrip = 4;
 constexpr long kRepairPause = 3L * 60 * kFps;
 constexpr int kLeanPatience = 2 * kFps;
+constexpr int kWreckPatience = 2 * kShopPatience;  // fetching the item and mending one car
 constexpr float kStepBack = 3.0f;
 // The paint line. A charged paint button is pressed at the next decision; the finger then sweeps
 // across the booth on screen (the nozzle rides 120 px above it) in wide strokes up and down until
@@ -184,6 +185,10 @@ struct Autopilot::Impl {
   long repairAfter = 0;
   bool steppingBack = false;
   long leanStart = -1;  // since when the character leans on the car, or -1
+  long wreckSince = 0;  // when the bot set out to mend this car
+  // The squares a repair walk keeps off: those of every walk, and the item stations but the one
+  // of the item fetched or held (walking through another would swap the item in the hands).
+  std::vector<Square> repairKeepOff;
 
   // The paint line: whether the finger is down on the screen, and whether the job has shown its
   // nozzle yet.
@@ -821,6 +826,7 @@ void Autopilot::Impl::startRepair(const Sight& s) {
   const WaitingWreck* w = repairable(s);
   if (!w) return finishRepairs(s);
   errand = Errand::Repair;
+  if (!(w->node == wreck)) wreckSince = frame;
   wreck = w->node;
   item = w->wants;
   steppingBack = false;
@@ -846,25 +852,33 @@ void Autopilot::Impl::mend(Input& input, const Sight& s) {
     if (step == Step::ToWreck) ++repairs;
     return repairs < kRepairsPerTrip ? startRepair(s) : finishRepairs(s);
   }
-  if (inStep() > kShopPatience) {
+  // Each step has its patience, and so has the car: a walk that keeps losing the item on the way
+  // would otherwise start its steps over for ever.
+  if (inStep() > kShopPatience || frame - wreckSince > kWreckPatience) {
     thumb.release(input);
     return finishRepairs(s);
   }
+  repairKeepOff = keepOff;
+  for (int k = 0; k < kRepairItems; ++k)
+    if (const auto& zone = s.itemZones[static_cast<std::size_t>(k)]; zone && k != item)
+      repairKeepOff.push_back(*zone);
   if (step == Step::ToItem) {
     // The station hands the item over 0.3 s after the character walks into it.
     if (s.holding == item) return goWalkTo(waiting->at, 3.0f, Step::ToWreck);
-    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff)) thumb.release(input);
+    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, repairKeepOff))
+      thumb.release(input);
     return;
   }
   if (s.holding != item) return startRepair(s);  // the hands hold something else
   if (steppingBack) {
-    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff)) steppingBack = false;
+    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, repairKeepOff))
+      steppingBack = false;
     return;
   }
   const glm::vec2 toCar = waiting->at - s.character;
   if (glm::length(toCar) > 3.0f) {
     route.set(waiting->at, 3.0f);
-    route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff);
+    route.step(input, thumb, s, *walkNav, s.character, 3.0f, repairKeepOff);
     leanStart = -1;
     return;
   }

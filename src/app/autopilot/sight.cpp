@@ -236,7 +236,8 @@ Eyes::Eyes(Scene& scene) {
   for (std::size_t k = 0; k < kRepairItems; ++k) {
     if (const Node* station = scene.findByName(kItemStations[k])) {
       itemStationNode_[k] = station;
-      itemStation_[k] = zoneOf(*station).centre();
+      itemZone_[k] = zoneOf(*station);
+      itemStation_[k] = itemZone_[k].centre();
     }
     hands_[k] = character_->find(std::string("hands/") + kItems[k]);
   }
@@ -314,8 +315,10 @@ void Eyes::lookAtRepairShop(Sight& s) const {
     }
   }
   for (std::size_t k = 0; k < kRepairItems; ++k) {
-    if (itemStationNode_[k] && itemStationNode_[k]->activeInHierarchy())
+    if (itemStationNode_[k] && itemStationNode_[k]->activeInHierarchy()) {
       s.itemStations[k] = itemStation_[k];
+      s.itemZones[k] = itemZone_[k];
+    }
     if (hands_[k] && hands_[k]->activeInHierarchy()) s.holding = static_cast<int>(k);
   }
 }

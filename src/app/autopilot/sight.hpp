@@ -120,6 +120,8 @@ struct Sight {
   // items stand (those on the floor), and the item the character holds.
   std::vector<WaitingWreck> wrecks;
   std::array<std::optional<glm::vec2>, kRepairItems> itemStations{};
+  // Their zones: walking into one puts its item in the hands, in place of the one held.
+  std::array<std::optional<Square>, kRepairItems> itemZones{};
   std::optional<int> holding;
   // The paint line: the paint button while it shows (where to tap it, and whether it is charged),
   // and, while a job runs, whether the nozzle shows and where the booth stands on screen.
@@ -218,6 +220,7 @@ class Eyes {
   std::vector<WreckEyes> wrecks_;
   std::array<const Node*, kRepairItems> itemStationNode_{};
   std::array<glm::vec2, kRepairItems> itemStation_{};
+  std::array<Square, kRepairItems> itemZone_{};
   std::array<const Node*, kRepairItems> hands_{};
   void lookAtPaintLine(Sight& sight) const;
   NodeRef arrow_;  // the truck's guide arrow, wherever it rides
