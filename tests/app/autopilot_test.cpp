@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/selector.hpp"
 #include "app/world.hpp"
+#include "game/repair/wreckedcar.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/random.hpp"
@@ -30,10 +34,14 @@ constexpr int kDefaultMoney = 250;
 constexpr int kPerCar = 1000;  // what one sold car pays into the balance at the default levels
 
 struct Game {
-  // `tut`: the tutorial step reached (from step 4 the main expansion is on offer).
-  explicit Game(std::optional<int> money = std::nullopt, std::optional<int> tut = std::nullopt) {
+  // `tut`: the tutorial step reached (from step 4 the main expansion is on offer); `saved`: other
+  // keys as a save holds them.
+  explicit Game(std::optional<int> money = std::nullopt, std::optional<int> tut = std::nullopt,
+                std::initializer_list<std::pair<Key, int>> saved = {}) {
     if (money) store.setInt(keyId(Key::money), *money);
     if (tut) store.setInt(keyId(Key::tut), *tut);
+    for (auto [key, value] : saved)
+      store.setInt(keyId(key), value);
     scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
   }
   prefs::MemoryStore store{keyTable()};
@@ -286,6 +294,109 @@ TEST(Autopilot, OnlyQueuesPointerEvents) {
   // In forty seconds it boarded the truck and drove: many drags, not a stray tap.
   EXPECT_GT(queued, 100u);
   EXPECT_NE(bot.activity(), "boarding the tow truck");
+}
+
+// [SECTION] The hired tow and the heavy line
+
+// Once the repair shop is open the hired tow's sign shows by the stacker: the next time the bot
+// gets out of the truck there it sets out for the sign and steps on it, the tow sets off on its
+// rounds, and the bot goes back to work.
+TEST(Autopilot, HiresTheTowOnceItsSignShows) {
+  Game game(std::nullopt, 6, {{Key::extendmoney, 50000}, {Key::extendrepair, 25000}});
+  Autopilot bot(1);
+  game.scene->runFrame(kFrame);
+  ASSERT_TRUE(game.scene->findByName("hiresign")->activeInHierarchy());
+  bool wentForIt = false;
+  long hiredAt = -1;
+  for (long f = 0; f < kTenMinutes && hiredAt < 0; ++f) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+    wentForIt = wentForIt || bot.activity() == "hiring the tow at its sign";
+    if (readField(*game.scene, "#hiredtow@adtow.hire").get<bool>()) hiredAt = f;
+  }
+  ASSERT_GE(hiredAt, 0) << bot.activity();
+  EXPECT_TRUE(wentForIt) << "not by chance, on its way somewhere else";
+  for (int f = 0; f < 30 * 60; ++f) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+  }
+  EXPECT_FALSE(game.scene->findByName("hiresign")->activeInHierarchy());
+  EXPECT_EQ(bot.activity().find("sign"), std::string::npos) << bot.activity();
+}
+
+// With the heavy line standing (and the first line's materials all bought), the bot buys the
+// heavy line's levels at that line's own panel, and closes it.
+TEST(Autopilot, BuysTheHeavyLinesMaterialsAtItsPanelOnceThatLineStands) {
+  Game game(20000, 6,
+            {{Key::extendmoney, 50000},
+             {Key::extendheavy, 50000},
+             {Key::chassis, 6},
+             {Key::tires, 6},
+             {Key::engines, 6},
+             {Key::carbody, 6}});
+  Autopilot bot(3);
+  const Node& panel = *game.scene->findByName("heavymaterialpanel");
+  int level = stored(game, Key::heavy), atItsPanel = 0, elsewhere = 0;
+  for (long f = 0; f < 4 * 60 * 60; ++f) {
+    bot.beforeFrame(*game.scene);
+    game.scene->runFrame(kFrame);
+    const int now = stored(game, Key::heavy);
+    if (now > level) ++(panel.activeInHierarchy() ? atItsPanel : elsewhere);
+    level = now;
+  }
+  EXPECT_GT(atItsPanel, 0) << bot.activity();
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_FALSE(panel.activeInHierarchy());
+}
+
+// [SECTION] The repair shop
+
+// The item stations stand side by side along the repair room's west wall, the nitro's last, and
+// the first bay beside them. Mending a car in the second bay first, then one in the first bay
+// that asks for the nitro, the bot takes the nitro to that car round the engine's station (walking
+// through it would swap the nitro for an engine and send it back for the nitro, over and over),
+// and both cars are mended.
+TEST(Autopilot, TakesTheItemACarAskedForToItPastTheOtherStations) {
+  Game game(std::nullopt, 6,
+            {{Key::extendmoney, 50000},
+             {Key::extendrepair, 25000},
+             {Key::repairspace, 2},
+             {Key::activetool, 4}});
+  Scene& scene = *game.scene;
+  std::map<int, wreckedcar*> inBay;
+  for (int f = 0; f < 30 * 60 && inBay.size() < 2; ++f) {
+    scene.runFrame(kFrame);
+    scene.forEachNode([&](Node& n) {
+      if (auto* w = n.getComponent<wreckedcar>(); w && w->waiting()) inBay[w->spaceselect] = w;
+    });
+  }
+  ASSERT_EQ(inBay.size(), 2u) << "the bays did not fill";
+  // What each car asks for: the wrench in the second bay, the nitro in the first.
+  for (auto [bay, item] : {std::pair{2, 0}, {1, 3}}) {
+    wreckedcar& car = *inBay[bay];
+    car.wrench = item == 0;
+    car.battery = car.engine = false;
+    car.nitro = item == 3;
+    car.whichimage = item;
+    for (std::size_t k = 0; k < car.images.size(); ++k)
+      car.images[k]->setActive(static_cast<int>(k) == item);
+  }
+
+  Autopilot bot(2);
+  const Node& hands = *scene.findByName("hands");
+  const Node& wrench = *inBay[2]->images[0].get();
+  const Node& nitro = *inBay[1]->images[3].get();
+  int swaps = 0;
+  for (long f = 0; f < 4 * 60 * 60 && (wrench.activeSelf() || nitro.activeSelf()); ++f) {
+    bot.beforeFrame(scene);
+    scene.runFrame(kFrame);
+    if (bot.activity() == "repairing a wrecked car with the nitro" &&
+        hands.find("engine")->activeInHierarchy())
+      ++swaps;
+  }
+  EXPECT_FALSE(wrench.activeSelf()) << "not mended: " << bot.activity();
+  EXPECT_FALSE(nitro.activeSelf()) << "not mended: " << bot.activity();
+  EXPECT_EQ(swaps, 0);
 }
 
 // [SECTION] The guide arrow

@@ -1,6 +1,7 @@
 // The hired tow on the game's own floor: once the repair shop has opened and the character has
 // hired it at its sign, it tours the parking row, lifts the parked cars it touches off their
-// spots, sells them at the gate and pays its round's 25 bills into the balance.
+// spots, sells them at the gate and pays its round's 25 bills into the balance. Its rounds keep
+// to the route whatever stands in the lane, and it takes nothing while it waits at home.
 
 #include <memory>
 #include <vector>
@@ -11,13 +12,16 @@
 #include "app/world.hpp"
 #include "game/carriers/towcar.hpp"
 #include "game/production/rollers.hpp"
+#include "game/production/mainconvey.hpp"
 #include "game/repair/adtow.hpp"
 #include "game/sales/parkingspot.hpp"
 #include "game/sales/wholecar.hpp"
 #include "game/state/keys.hpp"
+#include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/store.hpp"
 
 namespace gy {
@@ -32,26 +36,36 @@ struct TowFloor {
   Node* tow = nullptr;
   Node* stack = nullptr;
 
-  TowFloor() {
-    // The shop open, eight workers feeding the line and nobody selling: the parked cars wait
-    // for the tow. The character stands in the second hall, away from every zone.
+  // The shop open, eight workers feeding the line (`workers`) and nobody selling: the parked
+  // cars wait for the tow. With `hired`, the character hires the tow at its sign; it then stands
+  // in the second hall, away from every zone.
+  explicit TowFloor(bool hired = true, int workers = 8, int parkingSpaces = 1) {
     for (auto [key, value] : {std::pair{Key::tut, 6},
                               {Key::extendmoney, 50000},
                               {Key::extendrepair, 25000},
-                              {Key::employees, 8}})
+                              {Key::employees, workers},
+                              {Key::parkingspace, parkingSpaces}})
       store.setInt(keyId(key), value);
     scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
     tow = scene->findByName("hiredtow");
     stack = tow->find("stack");
-    // The character hires the tow at its sign and walks off to the second hall.
     Node& character = *scene->findByName("player");
-    character.setPosition(tow->find("hiresign")->position());
-    for (int i = 0; i < 3; ++i)
+    if (hired) character.setPosition(tow->find("hiresign")->position());
+    // The route's first stop, a step from home, sets `hire`.
+    const adtow& hauler = *tow->getComponent<adtow>();
+    for (int i = 0; i < 3 || (hired && !hauler.hire && i < 60); ++i)
       frame();
     character.setPosition({-4, 0, -60});
   }
   void frame() { scene->runFrame(kFrame); }
   int money() const { return store.readInt(keyId(Key::money)).value_or(0); }
+  Node& at(const char* name) const { return *scene->findByName(name); }
+  // Runs frames until `done` holds, for at most `seconds`; false if it never did.
+  bool runUntil(const auto& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f) && !done(); ++i)
+      frame();
+    return done();
+  }
   int stacked() const { return static_cast<int>(stack->children().size()); }
   bool otherCarOn(const parkingspot& spot, const wholecar& lifted) const {
     bool found = false;
@@ -136,6 +150,55 @@ TEST(HiredTowOnTheFloor, PushedIntoTheCarBodyRollerItLeavesTheLineRunning) {
   EXPECT_EQ(f.tow->childCount(), children) << "its sign, bills and stack stay on it";
   EXPECT_GE(slots.carbodyadded, counted) << "its cars are still counted";
   EXPECT_GE(taken, 3) << "the roller goes on putting bodies on chassis";
+}
+
+// A truck left across the lane (parked, so kinematic: nothing pushes it) neither holds the tow
+// back nor turns it off its way: the round reaches the top, sells there and comes home.
+TEST(HiredTowOnTheFloor, ARoundKeepsToItsRouteWhateverStandsInTheLane) {
+  TowFloor f(true, 0);
+  Node& truck = f.at("towtruck");
+  ASSERT_TRUE(truck.getComponent<RigidBody>()->isKinematic);
+  truck.setPosition({27.2f, 0.0f, 17.0f});
+  truck.setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+  const adtow& hauler = *f.tow->getComponent<adtow>();
+  ASSERT_TRUE(f.runUntil([&] { return hauler.sell; }, 20.0f))
+      << "stopped at " << f.tow->position().z;
+  const glm::vec3 top = f.at("towsale").position();
+  EXPECT_NEAR(f.tow->position().x, top.x, 1e-4f);
+  EXPECT_NEAR(f.tow->position().z, top.z, 1e-4f);
+  const glm::vec3 home = f.at("towhome").position();
+  ASSERT_TRUE(f.runUntil([&] { return vecEqual(f.tow->position(), home); }, 30.0f))
+      << "at " << f.tow->position().x << ", " << f.tow->position().z;
+}
+
+// The lot's last spot lies nearest the tow's home. A car that parks there, after riding the
+// line's last stretch as every car does, stays on its spot beside the waiting tow: a tow that took
+// it would free the spot for the next car and take that one too, a car every few seconds for as
+// long as it waits.
+TEST(HiredTowOnTheFloor, TakesNoCarThatParksBesideItWhileItWaits) {
+  TowFloor f(false, 0, 5);
+  Node& spots = f.at("spots");
+  parkingspot& last = *f.at("spot7").getComponent<parkingspot>();
+  ASSERT_TRUE(last.node().activeInHierarchy());
+  for (parkingspot* other : spots.getComponentsInChildren<parkingspot>())
+    if (other != &last) other->spot = true;
+
+  Node& body = f.scene->instantiate(*f.scene->findTemplate("carbody0"));
+  mainconvey& line = *f.at("conveyor").getComponent<mainconvey>();
+  const int end = static_cast<int>(line.points.size()) - 1;
+  body.setPosition(line.points[static_cast<std::size_t>(end - 1)]->position());
+  wholecar& car = *body.getComponent<wholecar>();
+  car.mainconvey = &line.node();
+  car.mainconveyc = &line;
+  car.spots = &spots;
+  car.i = end;
+  car.puton();
+  ASSERT_TRUE(f.runUntil([&] { return car.parked; }, 10.0f));
+  ASSERT_EQ(car.parkingspot.get(), &last);
+  f.runUntil([] { return false; }, 1.0f);
+  EXPECT_EQ(f.stacked(), 0);
+  EXPECT_EQ(body.parent(), nullptr) << "lifted onto the tow";
+  EXPECT_TRUE(last.spot);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ constexpr int kLookAtFloorEvery = kFps;  // frames between two looks for walls c
 constexpr int kRepairsPerTrip = 4;
 constexpr long kRepairPause = 3L * 60 * kFps;
 constexpr int kLeanPatience = 2 * kFps;
+constexpr int kWreckPatience = 2 * kShopPatience;  // fetching the item and mending one car
 constexpr float kStepBack = 3.0f;
 // The paint line. A charged paint button is pressed at the next decision; the finger then sweeps
 // across the booth on screen (the nozzle rides 120 px above it) in wide strokes up and down until
@@ -73,6 +74,10 @@ constexpr float kSweepWide = 300.0f, kSweepHigh = 190.0f;  // pixels either side
 constexpr float kStrokesPerSecond = 0.9f, kRowsPerSecond = 0.15f;
 constexpr float kNozzleAboveFinger = 120.0f;
 constexpr glm::vec2 kOutOfPaintZone{-4.0f, 0.0f};  // a step out of the paint panel's zone
+// The hired tow's sign: the character steps on it once it shows, when it next gets out of the
+// truck at the stacker beside it; a walk that did not get there is tried again this much later.
+constexpr int kSignPatience = 20 * kFps;
+constexpr long kSignRetry = 5L * 60 * kFps;
 
 // The guide arrow of a new game points at one of the places the bot knows: the one nearest its
 // line, within this angle of it (radians).
@@ -98,6 +103,7 @@ enum class Step {
   ToWreck,
   ToPaint,
   Painting,
+  ToSign,
 };
 
 // What the bot gets out of the truck for.
@@ -111,7 +117,15 @@ struct Buy {
 };
 
 const char* shopName(Shop shop) {
-  return shop == Shop::Managers ? "managers" : "materials";
+  switch (shop) {
+    case Shop::Managers:
+      return "managers";
+    case Shop::Materials:
+      return "materials";
+    case Shop::Heavy:
+      return "heavy materials";
+  }
+  return "";
 }
 
 }  // namespace
@@ -173,6 +187,10 @@ struct Autopilot::Impl {
   long repairAfter = 0;
   bool steppingBack = false;
   long leanStart = -1;  // since when the character leans on the car, or -1
+  long wreckSince = 0;  // when the bot set out to mend this car
+  // The squares a repair walk keeps off: those of every walk, and the item stations but the one
+  // of the item fetched or held (walking through another would swap the item in the hands).
+  std::vector<Square> repairKeepOff;
 
   // The paint line: whether the finger is down on the screen, and whether the job has shown its
   // nozzle yet.
@@ -182,6 +200,12 @@ struct Autopilot::Impl {
   bool wantsPaint(const Sight& s) const {
     return s.paintReady && !s.spraying && s.characterShown && !s.truckDriven;
   }
+  // The hired tow's sign: when the character may next try to step on it.
+  long signAfter = 0;
+  bool wantsSign(const Sight& s) const { return s.hireSign && frame >= signAfter; }
+  void stepOnSign(Input& input, const Sight& s);
+  // Out of the truck at the stacker: on with the errand it got out for.
+  void afterParking(const Sight& s);
   // On the way somewhere: nothing is loading, unloading, being paid for, bought or mended.
   bool between() const {
     switch (step) {
@@ -417,7 +441,7 @@ std::optional<Buy> Autopilot::Impl::nextBuy(const Sight& sight) const {
     }
   };
   for (int i = 0; i < kShops; ++i)
-    if (!(visited & (1u << i)))
+    if (!(visited & (1u << i)) && sight.shopSells[static_cast<std::size_t>(i)])
       consider({Errand::Shop, static_cast<Shop>(i)}, 2, cheapest[i].value_or(kFirstLook));
   if (frame - counterFellAt > kCounterSettle)
     for (const PaidZone& z : sight.zones) {
@@ -518,6 +542,7 @@ void Autopilot::Impl::watchZones(const Sight& s) {
                           glm::distance(p.square.centre(), s.paintZone->centre()) < 0.1f;
     if (!visiting && !painting) keepOff.push_back(p.square);
   }
+  if (s.hireSign && step != Step::ToSign) keepOff.push_back(*s.hireSign);
   if (s.money && lastCounter && *s.money < *lastCounter) counterFellAt = frame;
   lastCounter = s.money;
 }
@@ -638,11 +663,8 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
     case Step::ToStacker:
       if (s.characterShown && !s.truckDriven) {
         thumb.release(input);
-        if (errand == Errand::Repair) return startRepair(s);
-        if (errand != Errand::Sell) return walkToErrand();
-        enter(Step::ToCar);
-        car = {};
-        return;
+        if (wantsSign(s)) return goWalkTo(s.hireSign->centre(), 0.3f, Step::ToSign);
+        return afterParking(s);
       }
       if (route.step(input, thumb, s, *driveNav, s.otherVehicle.value_or(s.truck), 4.0f) &&
           reenterStacker) {
@@ -767,7 +789,29 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
       return;
     case Step::Painting:
       return paint(input, s);
+    case Step::ToSign:
+      return stepOnSign(input, s);
   }
+}
+
+void Autopilot::Impl::afterParking(const Sight& s) {
+  if (errand == Errand::Repair) return startRepair(s);
+  if (errand != Errand::Sell) return walkToErrand();
+  enter(Step::ToCar);
+  car = {};
+}
+
+// [SECTION] The hired tow
+
+// Walks onto the sign; once it has gone (the tow is hired and on its round), or the walk takes
+// too long, on with the errand.
+void Autopilot::Impl::stepOnSign(Input& input, const Sight& s) {
+  if (!s.hireSign || inStep() > kSignPatience) {
+    stick->release(input);
+    if (s.hireSign) signAfter = frame + kSignRetry;
+    return afterParking(s);
+  }
+  if (route.step(input, *stick, s, *walkNav, s.character, 1.0f, keepOff)) stick->release(input);
 }
 
 // [SECTION] The paint line
@@ -838,6 +882,7 @@ void Autopilot::Impl::startRepair(const Sight& s) {
   const WaitingWreck* w = repairable(s);
   if (!w) return finishRepairs(s);
   errand = Errand::Repair;
+  if (!(w->node == wreck)) wreckSince = frame;
   wreck = w->node;
   item = w->wants;
   steppingBack = false;
@@ -863,25 +908,33 @@ void Autopilot::Impl::mend(Input& input, const Sight& s) {
     if (step == Step::ToWreck) ++repairs;
     return repairs < kRepairsPerTrip ? startRepair(s) : finishRepairs(s);
   }
-  if (inStep() > kShopPatience) {
+  // Each step has its patience, and so has the car: a walk that keeps losing the item on the way
+  // would otherwise start its steps over for ever.
+  if (inStep() > kShopPatience || frame - wreckSince > kWreckPatience) {
     thumb.release(input);
     return finishRepairs(s);
   }
+  repairKeepOff = keepOff;
+  for (int k = 0; k < kRepairItems; ++k)
+    if (const auto& zone = s.itemZones[static_cast<std::size_t>(k)]; zone && k != item)
+      repairKeepOff.push_back(*zone);
   if (step == Step::ToItem) {
     // The station hands the item over 0.3 s after the character walks into it.
     if (s.holding == item) return goWalkTo(waiting->at, 3.0f, Step::ToWreck);
-    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff)) thumb.release(input);
+    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, repairKeepOff))
+      thumb.release(input);
     return;
   }
   if (s.holding != item) return startRepair(s);  // the hands hold something else
   if (steppingBack) {
-    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff)) steppingBack = false;
+    if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, repairKeepOff))
+      steppingBack = false;
     return;
   }
   const glm::vec2 toCar = waiting->at - s.character;
   if (glm::length(toCar) > 3.0f) {
     route.set(waiting->at, 3.0f);
-    route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff);
+    route.step(input, thumb, s, *walkNav, s.character, 3.0f, repairKeepOff);
     leanStart = -1;
     return;
   }
@@ -952,6 +1005,8 @@ std::string Autopilot::activity() const {
       return "walking to the paint panel";
     case Step::Painting:
       return "painting a car";
+    case Step::ToSign:
+      return "hiring the tow at its sign";
   }
   return "looking around";
 }

@@ -1,8 +1,11 @@
 #include "app/autopilot/sight.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/player/player.hpp"
 #include "game/sales/wholecar.hpp"
@@ -23,26 +26,35 @@ constexpr std::array<std::string_view, kSellPoints> kSellPointNames{"sellpoint",
 constexpr std::array<std::string_view, kSellPoints> kMoneyZones{"moneyzone", "moneyzone1",
                                                                 "moneyzone2"};
 constexpr std::array<std::string_view, kSellPoints> kPiles{"moneypile", "moneypile1", "moneypile2"};
-// The panels' rows: the manager panel's four, and the materials panel's six, each material with
-// the station of its line (the formula and heavy lines come with later parts of the floor).
-constexpr std::array<std::string_view, 4> kManagerRows{"workerrow", "speedrow", "capacityrow",
-                                                       "salesmanrow"};
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kMaterialRows{{
-    {"chassisrow", "chassisstation"},
-    {"tiresrow", "tirestation"},
-    {"enginesrow", "enginestation"},
-    {"carbodyrow", "carbodystation"},
-    {"formularow", "formulastation"},
-    {"heavyrow", "heavystation"},
-}};
-// The zones that open a panel, with the panel each opens: the two the bot shops at first.
-constexpr std::array<std::string_view, kShops> kShopZones{"managezone", "materialszone"};
-// Besides, the hired tow's sign, whose zone hires the tow: the bot leaves that to the player.
-constexpr std::array<std::string_view, 4> kOtherPanelZones{"paintzone", "newmaterialszone",
-                                                           "heavymaterialzone", "hiresign"};
-constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kOtherPanels{{
+// The panels the bot shops at, in the order of `Shop`: each with its zone and the rows it buys
+// there, a row with the station of its line (none for the managers' rows). Every materials panel
+// shows every line's rows: the bot buys the first line's materials at the first panel (the
+// formula line comes with a later part of the floor) and the heavy line's at the heavy line's
+// own panel.
+struct ShopPlace {
+  std::string_view panel, zone;
+  std::vector<std::pair<std::string_view, std::string_view>> rows;
+};
+const std::array<ShopPlace, kShops>& shopPlaces() {
+  static const std::array<ShopPlace, kShops> places{{
+      {"managepanel",
+       "managezone",
+       {{"workerrow", ""}, {"speedrow", ""}, {"capacityrow", ""}, {"salesmanrow", ""}}},
+      {"materialpanel",
+       "materialszone",
+       {{"chassisrow", "chassisstation"},
+        {"tiresrow", "tirestation"},
+        {"enginesrow", "enginestation"},
+        {"carbodyrow", "carbodystation"},
+        {"formularow", "formulastation"}}},
+      {"heavymaterialpanel", "heavymaterialzone", {{"heavyrow", "heavystation"}}},
+  }};
+  return places;
+}
+// The other zones that open a panel, which the bot only keeps off, and their panels.
+constexpr std::array<std::string_view, 2> kOtherPanelZones{"paintzone", "newmaterialszone"};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kOtherPanels{{
     {"newmaterialpanel", "close"},
-    {"heavymaterialpanel", "close"},
     {"paintpanel", "paintpanelclose"},
 }};
 // The repair shop: its item stations, and the names of the items on the cars' requests and in
@@ -189,20 +201,23 @@ Eyes::Eyes(Scene& scene) {
   }
   stacker_ = zoneOf(landmark(scene, "stacker")).centre();
   counter_ = &landmark(scene, "counter");
+  hireSign_ = scene.findByName("hiresign");
 
-  ShopEyes& managers = shops_[static_cast<int>(Shop::Managers)];
-  managers.panel = &landmark(scene, "managepanel");
-  managers.zone = zoneOf(landmark(scene, "managezone")).centre();
-  for (std::string_view name : kManagerRows)
-    if (Node* row = managers.panel->find(name)) managers.rows.push_back({row, nullptr});
-  ShopEyes& materials = shops_[static_cast<int>(Shop::Materials)];
-  materials.panel = &landmark(scene, "materialpanel");
-  materials.zone = zoneOf(landmark(scene, "materialszone")).centre();
-  for (const auto& [name, station] : kMaterialRows)
-    if (Node* row = materials.panel->find(name))
-      if (const Node* line = scene.findByName(station)) materials.rows.push_back({row, line});
-  for (ShopEyes* shop : {&managers, &materials})
-    shop->close = shop->panel->find("close");
+  for (int i = 0; i < kShops; ++i) {
+    const ShopPlace& place = shopPlaces()[static_cast<std::size_t>(i)];
+    ShopEyes& shop = shops_[i];
+    shop.panel = &landmark(scene, place.panel);
+    shop.zone = zoneOf(landmark(scene, place.zone)).centre();
+    shop.close = shop.panel->find("close");
+    for (const auto& [name, station] : place.rows) {
+      Node* row = shop.panel->find(name);
+      if (!row) continue;
+      if (station.empty())
+        shop.rows.push_back({row, nullptr});
+      else if (const Node* line = scene.findByName(station))
+        shop.rows.push_back({row, line});
+    }
+  }
   findPaidZones(scene);
   // The repair shop's cars are the nodes below its shop that carry a request board.
   if (Node* shop = scene.findPath("factory/hall2/repairroom/shop"))
@@ -217,7 +232,8 @@ Eyes::Eyes(Scene& scene) {
   for (std::size_t k = 0; k < kRepairItems; ++k) {
     if (const Node* station = scene.findByName(kItemStations[k])) {
       itemStationNode_[k] = station;
-      itemStation_[k] = zoneOf(*station).centre();
+      itemZone_[k] = zoneOf(*station);
+      itemStation_[k] = itemZone_[k].centre();
     }
     hands_[k] = character_->find(std::string("hands/") + kItems[k]);
   }
@@ -228,9 +244,10 @@ Eyes::Eyes(Scene& scene) {
     spray_ = line->find("spray");
     booth_ = line->find("booth");
   }
-  for (int i = 0; i < kShops; ++i)
-    panelZones_.push_back({&landmark(scene, kShopZones[i]),
-                           {zoneOf(landmark(scene, kShopZones[i])), static_cast<Shop>(i)}});
+  for (int i = 0; i < kShops; ++i) {
+    const Node& zone = landmark(scene, shopPlaces()[static_cast<std::size_t>(i)].zone);
+    panelZones_.push_back({&zone, {zoneOf(zone), static_cast<Shop>(i)}});
+  }
   for (std::string_view name : kOtherPanelZones)
     if (const Node* zone = scene.findByName(name))
       panelZones_.push_back({zone, {zoneOf(*zone), std::nullopt}});
@@ -259,10 +276,14 @@ void Eyes::findPaidZones(Scene& scene) {
   }
 }
 
+bool Eyes::ShopRow::stands() const {
+  return !station || station->activeInHierarchy();
+}
+
 void Eyes::lookAtPanel(const ShopEyes& shop, Sight& s) const {
   s.closeTap = middleOnScreen(shop.close);
   for (const ShopRow& r : shop.rows) {
-    if (r.station && !r.station->activeInHierarchy()) continue;
+    if (!r.stands()) continue;
     // A greyed button buys nothing: the row is not on offer.
     const Node* buy = r.row->find("buy");
     const Button* button = buy ? buy->getComponent<Button>() : nullptr;
@@ -295,8 +316,10 @@ void Eyes::lookAtRepairShop(Sight& s) const {
     }
   }
   for (std::size_t k = 0; k < kRepairItems; ++k) {
-    if (itemStationNode_[k] && itemStationNode_[k]->activeInHierarchy())
+    if (itemStationNode_[k] && itemStationNode_[k]->activeInHierarchy()) {
       s.itemStations[k] = itemStation_[k];
+      s.itemZones[k] = itemZone_[k];
+    }
     if (hands_[k] && hands_[k]->activeInHierarchy()) s.holding = static_cast<int>(k);
   }
 }
@@ -377,12 +400,19 @@ Sight Eyes::look(Scene& scene) const {
   const Image* knob = knob_->getComponent<Image>();
   s.joystickShown = knob_->activeInHierarchy() && knob && knob->enabled();
   s.money = numberIn(textOf(counter_));
+  for (int i = 0; i < kShops; ++i) {
+    const std::vector<ShopRow>& rows = shops_[i].rows;
+    s.shopSells[static_cast<std::size_t>(i)] =
+        std::any_of(rows.begin(), rows.end(), [](const ShopRow& r) { return r.stands(); });
+  }
   for (int i = 0; i < kShops; ++i)
     if (shops_[i].panel->activeInHierarchy()) {
       s.panel = static_cast<Shop>(i);
       lookAtPanel(shops_[i], s);
       break;
     }
+  // The sign rides with its truck: where it is now.
+  if (hireSign_ && hireSign_->activeInHierarchy()) s.hireSign = zoneOf(*hireSign_);
   for (std::size_t i = 0; i < zones_.size(); ++i) {
     const ZoneEyes& z = zones_[i];
     if (!z.zone->activeInHierarchy()) continue;

@@ -2,7 +2,8 @@
 // What a player sees of the factory in one frame: where the character, the truck and the parked
 // cars stand, which parts stand on the truck, the stations and the rollers, the banner, the money
 // piles, the money counter, the upgrade panel on screen with its offers, the paid zones on offer
-// with their labels, and whether the joystick is on screen. It only reads the scene.
+// with their labels, the hired tow's sign, and whether the joystick is on screen. It only reads
+// the scene.
 
 #include <array>
 #include <optional>
@@ -24,9 +25,10 @@ inline constexpr int kSellPoints = 3;
 // A kind of part (part_kind.hpp) as the bot's reports name it.
 const char* partName(Part part);
 
-// The two upgrade panels the bot shops at, each opened by walking into its zone.
-enum class Shop { Managers, Materials };
-inline constexpr int kShops = 2;
+// The upgrade panels the bot shops at, each opened by walking into its zone: the managers, the
+// materials of the first line, and the heavy line's materials once that line stands.
+enum class Shop { Managers, Materials, Heavy };
+inline constexpr int kShops = 3;
 
 // One row of the panel on screen: what its button buys next and for how much.
 struct Offer {
@@ -102,20 +104,27 @@ struct Sight {
   // Its rows for things the factory has: every manager row, and the materials of the lines
   // whose stations stand on the floor.
   std::vector<Offer> offers;
+  // The panels that have such rows: one for a line that does not stand yet has nothing to sell.
+  std::array<bool, kShops> shopSells{};
   glm::vec2 closeTap{0.0f};     // the panel's close button
   std::vector<PaidZone> zones;  // the paid zones on offer
-  // The zones that open a panel, shown: the two it shops at and the others (paint, the later
-  // lines' materials), which it only keeps off.
+  // The zones that open a panel, shown: those it shops at and the others (paint, the second
+  // line's materials), which it only keeps off.
   struct PanelZone {
     Square square;
     std::optional<Shop> shop;
   };
   std::vector<PanelZone> panelZones;
   std::optional<glm::vec2> otherPanelClose;  // another panel on screen: its close button
+  // The hired tow's sign, while it shows (the repair shop is open and the tow not hired yet):
+  // the zone that hires the tow.
+  std::optional<Square> hireSign;
   // The repair shop, once it is open: the cars waiting for an item, where the stations of the
   // items stand (those on the floor), and the item the character holds.
   std::vector<WaitingWreck> wrecks;
   std::array<std::optional<glm::vec2>, kRepairItems> itemStations{};
+  // Their zones: walking into one puts its item in the hands, in place of the one held.
+  std::array<std::optional<Square>, kRepairItems> itemZones{};
   std::optional<int> holding;
   // The paint line: its panel's zone once the paint room shows it, the paint button while the
   // panel shows it (where to tap it), whether its ring is full, and, while a job runs, whether the
@@ -165,6 +174,7 @@ class Eyes {
   struct ShopRow {
     Node* row = nullptr;
     const Node* station = nullptr;  // the line's station; null for a manager row
+    bool stands() const;            // the row's line stands on the floor
   };
   struct ShopEyes {
     Node* panel = nullptr;
@@ -195,6 +205,7 @@ class Eyes {
   Node* warning_ = nullptr;
   Node* warningText_ = nullptr;
   Node* counter_ = nullptr;
+  const Node* hireSign_ = nullptr;
   std::array<ShopEyes, kShops> shops_{};
   std::array<Node*, kPartKinds> station_{};
   std::array<Node*, kPartKinds> roller_{};
@@ -214,6 +225,7 @@ class Eyes {
   std::vector<WreckEyes> wrecks_;
   std::array<const Node*, kRepairItems> itemStationNode_{};
   std::array<glm::vec2, kRepairItems> itemStation_{};
+  std::array<Square, kRepairItems> itemZone_{};
   std::array<const Node*, kRepairItems> hands_{};
   void lookAtPaintLine(Sight& sight) const;
   NodeRef arrow_;  // the truck's guide arrow, wherever it rides

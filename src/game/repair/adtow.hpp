@@ -15,11 +15,15 @@
 // Setting up the truck's node: a towcar (for its `carbody` anchor, `carbodyheight` step and its
 // counters `heightc` and `carbodyadded`; no carry flag is set for the stacked cars, so the route
 // must keep away from rollers and generators), this component, a solid collider and a DYNAMIC
-// rigid body with a heavy mass and its rotation frozen (constraints 112), whose node the route
-// moves. Parked cars are kinematic and two kinematic bodies never touch, so a kinematic truck
-// would drive through them. `parent` is a child of the truck's node at its origin, in the frame
-// of the anchor. Leave the truck untagged: a car touched by a body tagged "tow" shows that
-// truck's parking hint, meant for the player's truck.
+// rigid body with a heavy mass and its position and rotation frozen (constraints 122), whose
+// node the route moves. Parked cars are kinematic and two kinematic bodies never touch, so a
+// kinematic truck would drive through them. Frozen, the truck stands where the route puts it:
+// a car riding in or the player's truck cannot shove it off its way, and a body that never gives
+// way (a parked truck, a car waiting for its salesman) cannot hold it back for good. Wherever the
+// route waits, the truck must touch no parking spot: a car parking beside it is lifted, which
+// frees the spot for the next car, and so on for as long as it waits. `parent` is a child of the
+// truck's node at its origin, in the frame of the anchor. Leave the truck untagged: a car touched
+// by a body tagged "tow" shows that truck's parking hint, meant for the player's truck.
 
 #include "platform/core/component.hpp"
 

@@ -18,7 +18,8 @@
 // resumes there, its wait included, when it is shown again.
 //
 // The node is moved by setting its world pose: give it a kinematic RigidBody to push dynamic
-// bodies out of its way (a dynamic body on it would be teleported each frame).
+// bodies out of its way (a dynamic body on it would be teleported each frame, and pushed about
+// in between unless its position is frozen).
 //
 // [SECTION] Stops, as written in a scene file
 //
