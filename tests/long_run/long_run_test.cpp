@@ -1,7 +1,8 @@
 // Hours of play as a long-playing player plays them: the autopilot plays a fresh game, and a store
-// with everything bought. From the first sale on, every ten game minutes build cars and sell cars,
-// and the scene's node count stays bounded. The optimised build plays the full hours; the sanitizer
-// build plays the same runs shorter (the lengths come from the build, see CMakeLists.txt).
+// with everything bought, hiring the hired tow once the repair shop stands. From the first sale on,
+// every ten game minutes build cars and sell cars, and the scene's node count stays bounded. The
+// optimised build plays the full hours; the sanitizer build plays the same runs shorter (the
+// lengths come from the build, see CMakeLists.txt).
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "app/play.hpp"
 #include "app/tally.hpp"
 #include "app/world.hpp"
+#include "game/repair/adtow.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
@@ -24,10 +26,14 @@ namespace {
 
 constexpr long kFramesPerMinute = 60L * 60;
 constexpr int kWindowMinutes = 10;
-// Parts on stacks, cars on the line and the lot, bills in flight: what a busy factory holds above
-// the scene as loaded (a fresh game's four hours: 1,100 to 1,700 from the second hall on, flat).
-// Clones that pile up (a retired chassis, a sold car, a stack that only grows) pass it in hours.
-constexpr std::size_t kNodesInFlight = 2000;
+// Parts on stacks, cars on the line, the lot and the hired tow, bills in flight: what a busy
+// factory holds above the scene as loaded (a fresh game's four hours: 900 to 1,800 from the second
+// hall on, up and down with no trend). Clones that pile up (a retired chassis, a sold car, a stack
+// that only grows) pass it in hours.
+constexpr std::size_t kNodesInFlight = 2500;
+// A round of the hired tow lifts what stands on the east row's spots as it passes: a round never
+// holds more than the lot and the cars arriving meanwhile.
+constexpr std::size_t kMostARound = 16;
 
 struct Window {
   int minute = 0;  // the window's end
@@ -41,7 +47,9 @@ struct Played {
   int firstSaleMinute = -1;
   std::size_t loadedNodes = 0;
   std::size_t mostNodes = 0;
-  std::string doing;  // what the autopilot was doing at the end
+  bool towHired = false;
+  std::size_t mostOnTow = 0;  // the hired tow's largest stack of cars
+  std::string doing;          // what the autopilot was doing at the end
 };
 
 Played play(const std::vector<std::pair<Key, int>>& ints,
@@ -55,8 +63,11 @@ Played play(const std::vector<std::pair<Key, int>>& ints,
   HeadlessRun run(*scene, store, 1);
   Played p;
   p.loadedNodes = scene->nodeCount();
+  const adtow* tow = scene->findByName("hiredtow")->getComponent<adtow>();
   for (long f = 1; f <= minutes * kFramesPerMinute; ++f) {
     run.frame();
+    if (const Node* stack = tow->parent.get())
+      p.mostOnTow = std::max(p.mostOnTow, stack->childCount());
     if (f % kFramesPerMinute != 0) continue;
     const int minute = static_cast<int>(f / kFramesPerMinute);
     p.mostNodes = std::max(p.mostNodes, scene->nodeCount());
@@ -65,6 +76,7 @@ Played play(const std::vector<std::pair<Key, int>>& ints,
       p.windows.push_back(
           {minute, run.tally().carsBuilt(), run.tally().carsSold(), scene->nodeCount()});
   }
+  p.towHired = tow->hire;
   p.doing = run.activity();
   return p;
 }
@@ -93,6 +105,11 @@ void expectEveryWindowBuildsAndSells(const Played& p) {
 TEST(LongRun, AFreshGamePlayedForHoursBuildsAndSellsInEveryTenMinutes) {
   const Played p = play({}, {}, GEARYARD_FRESH_MINUTES);
   expectEveryWindowBuildsAndSells(p);
+  // The repair shop, and with it the tow, comes in the game's second hour.
+  if (GEARYARD_FRESH_MINUTES >= 120) {
+    EXPECT_TRUE(p.towHired) << "the autopilot hires the tow";
+  }
+  EXPECT_LE(p.mostOnTow, kMostARound) << "the tow's stack only grows";
 }
 
 // Every purchase made: all hires, zones, unlocks, tools, levels, speeds and capacities.
@@ -130,6 +147,8 @@ TEST(LongRun, AStoreWithEverythingBoughtBuildsAndSellsInEveryTenMinutes) {
   const Played p = play(everything, {{Key::chassisgspeed, 0.7f}, {Key::tiregspeed, 1.0f}},
                         GEARYARD_BOUGHT_MINUTES);
   expectEveryWindowBuildsAndSells(p);
+  EXPECT_TRUE(p.towHired) << "the autopilot hires the tow";
+  EXPECT_LE(p.mostOnTow, kMostARound) << "the tow's stack only grows";
 }
 
 }  // namespace
