@@ -45,9 +45,9 @@ class Tally {
   };
 
   // Something a paid zone opened, named as the player would say it: an expansion whose kind's
-  // saved payments reached its price ("main expansion", "heavy and formula lines", "tow truck 2"), or one
-  // more space of a kind ("parking space 2", "repair space 1", "repair tool 2"); and the game
-  // seconds of the frame it was seen in.
+  // saved payments reached its price ("main expansion", "heavy and formula lines", "tow truck 2"),
+  // or one more space of a kind ("parking space 2", "repair space 1", "repair tool 2"); and the
+  // game seconds of the frame it was seen in.
   struct Opening {
     std::string name;
     double gameSeconds;

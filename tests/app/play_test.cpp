@@ -185,8 +185,10 @@ TEST(Tally, ListsEachOpeningWithItsNameAndTime) {
       {Key::extendmanager, 15000, {"manager's office"}},
       {Key::activetool, 3, {"repair tool 2", "repair tool 3"}},
       {Key::repairspace, 1, {"repair space 1"}},
-      {Key::extendheavy, 50050, {"heavy and formula lines"}},  // past the price, as a last step may take it
-      {Key::extendheavy, 50100, {}},              // and on: still the one opening
+      {Key::extendheavy,
+       50050,
+       {"heavy and formula lines"}},  // past the price, as a last step may take it
+      {Key::extendheavy, 50100, {}},  // and on: still the one opening
   };
   Upgrades u;
   u.zone(50000);

@@ -11,8 +11,8 @@
 
 #include "app/world.hpp"
 #include "game/carriers/towcar.hpp"
-#include "game/production/rollers.hpp"
 #include "game/production/mainconvey.hpp"
+#include "game/production/rollers.hpp"
 #include "game/repair/adtow.hpp"
 #include "game/sales/parkingspot.hpp"
 #include "game/sales/wholecar.hpp"
