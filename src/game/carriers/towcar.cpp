@@ -4,6 +4,7 @@
 
 #include "game/player/cameramovement.hpp"
 #include "game/player/player.hpp"
+#include "game/state/tutorial_steps.hpp"
 #include "game/tutorial/tut.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/math.hpp"
@@ -89,7 +90,7 @@ void towcar::live() {
 
 void towcar::start() {
   LoadTut();
-  if (levelLoader.tut == 0) setActive(handtut, true);
+  if (levelLoader.tut == tutorial::kBoardTruck) setActive(handtut, true);
   if (arrow) {
     LoadArrowtut();
     arrowshow = levelLoader.arrowtut <= 0;
@@ -176,8 +177,8 @@ void towcar::board() {
 
   // 1. The first boarding of a game moves the tutorial on.
   LoadTut();
-  if (levelLoader.tut == 0) {
-    levelLoader.tut = 1;
+  if (levelLoader.tut == tutorial::kBoardTruck) {
+    levelLoader.tut = tutorial::kDriveToRoller;
     SaveTut();
     setActive(handtut, false);
     if (const TUT* t = hints()) {
@@ -264,8 +265,8 @@ void towcar::getout() {
 void towcar::enterRoller(Node& zone, const PartKind& kind) {
   // The first roller zone after the first boarding ends the driving hint, loaded or not.
   LoadTut();
-  if (levelLoader.tut == 1) {
-    levelLoader.tut = 2;
+  if (levelLoader.tut == tutorial::kDriveToRoller) {
+    levelLoader.tut = tutorial::kFirstParked;
     SaveTut();
     if (const TUT* t = hints()) {
       setActive(t->arrowshow, false);

@@ -2,6 +2,7 @@
 
 #include "game/paint/checkcounter.hpp"
 #include "game/player/cameramovement.hpp"
+#include "game/state/economy.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
@@ -33,7 +34,6 @@ namespace {
 constexpr int kDrawFrom = 3;         // the first three cars are drawn from
 constexpr float kSpeed = 5.0f;       // units a second along the paths, and the turn's factor
 constexpr float kBoothTurn = 30.0f;  // degrees a second in the booth
-constexpr int kPay = 1500;
 
 }  // namespace
 
@@ -74,7 +74,8 @@ void spraymanager::prime(Node& car) {
 void spraymanager::givemoney() {
   if (ParticleEffect* effect = money.get()) effect->play();
   levelLoader.Loadmoney(prefs());
-  levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) + kPay);
+  levelLoader.money =
+      saturatedInt(static_cast<long long>(levelLoader.money) + economy::kPaintJobPays);
   levelLoader.Savemoney(prefs());
 }
 

@@ -9,6 +9,8 @@
 #include "game/player/cameramovement.hpp"
 #include "game/production/part_kind.hpp"
 #include "game/sales/moneyroll.hpp"
+#include "game/state/economy.hpp"
+#include "game/state/tutorial_steps.hpp"
 #include "game/upgrades/extention.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
@@ -159,18 +161,18 @@ void player::onTriggerEnter(Collider& other) {
       // One pile advances the tutorial by one step at most; the balance tested is the one
       // before this visit's collection.
       int& tut = levelLoader.tut;
-      if (tut == 5 && levelLoader.money >= 3000) {
+      if (tut == tutorial::kPaint && levelLoader.money >= tutorial::kPaintFrom) {
         if (cameramovement* r = rig()) r->painter();
         ++tut;
         levelLoader.save(Key::tut, prefs());
         if (extention) extention->node().setActive(true);
       }
-      if (tut == 4 && levelLoader.money >= 2000) {
+      if (tut == tutorial::kManagers && levelLoader.money >= tutorial::kManagersFrom) {
         if (cameramovement* r = rig()) r->managers();
         ++tut;
         levelLoader.save(Key::tut, prefs());
       }
-      if (tut == 3) {
+      if (tut == tutorial::kSellCar) {
         if (cameramovement* r = rig()) r->materials();
         ++tut;
         levelLoader.save(Key::tut, prefs());
@@ -205,18 +207,11 @@ void player::onTriggerStay(Collider& other) {
     if (!pile || pile->soldcars <= 0) continue;
     pile->counto = true;
     levelLoader.Loadmoney(prefs());
-    levelLoader.load(Key::carbody, prefs());
-    levelLoader.load(Key::chassis, prefs());
-    levelLoader.load(Key::tires, prefs());
-    levelLoader.load(Key::engines, prefs());
-    levelLoader.load(Key::formula1, prefs());
+    for (const economy::MaterialBonus& b : economy::kMaterialBonus)
+      levelLoader.load(b.key, prefs());
     const long long sum = static_cast<long long>(levelLoader.money) +
-                          static_cast<long long>(pile->soldcars) * 1000 +
-                          static_cast<long long>(levelLoader.carbody) * 40 +
-                          static_cast<long long>(levelLoader.engines) * 30 +
-                          static_cast<long long>(levelLoader.chassis) * 20 +
-                          static_cast<long long>(levelLoader.tires) * 10 +
-                          static_cast<long long>(levelLoader.formula1) * 30;
+                          static_cast<long long>(pile->soldcars) * economy::kCarPrice +
+                          economy::materialBonus(levelLoader);
     levelLoader.money = saturatedInt(sum);
     levelLoader.Savemoney(prefs());
     pile->soldcars = 0;

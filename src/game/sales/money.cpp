@@ -1,5 +1,6 @@
 #include "game/sales/money.hpp"
 
+#include "game/state/economy.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
 
@@ -8,7 +9,6 @@ namespace gy {
 namespace {
 constexpr float kDelay = 0.8f;   // seconds between showing and flying
 constexpr float kSpeed = 20.0f;  // units per second
-constexpr int kPays = 40;
 const glm::vec3 kAbove{0.0f, 1.0f, 0.0f};
 }  // namespace
 
@@ -38,7 +38,7 @@ void money::update() {
   node().setActive(false);
   node().setLocalPosition(fpos);
   levelLoader.Loadmoney(prefs());
-  levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) + kPays);
+  levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) + economy::kBillPays);
   levelLoader.Savemoney(prefs());
 }
 

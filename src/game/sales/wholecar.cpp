@@ -9,6 +9,7 @@
 #include "game/production/mainconvey.hpp"
 #include "game/sales/parkingspot.hpp"
 #include "game/sales/salesman.hpp"
+#include "game/state/tutorial_steps.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/fx/particles.hpp"
@@ -55,7 +56,6 @@ constexpr float kExitSpeed = 6.0f;   // units per second to the sell point's exi
 constexpr float kRouteSpeed = 6.0f;  // units per second along a salesman's route
 constexpr float kStepAside = 2.0f;   // the driver gets out this far to the car's left
 constexpr float kArrowAbove = 3.2f;  // the guide arrow rides this high over the car
-constexpr int kTutParked = 2;        // the tutorial step the first parked car completes
 constexpr int kLastExit = 2;         // the sell point's child that ends the drive-off
 constexpr std::size_t kFrontLeft = 0, kFrontRight = 3;  // wheels of a wheel set
 
@@ -195,10 +195,10 @@ void wholecar::park() {
   // 3. The first parked car sends the tutorial to the sale. The truck last driven shows its
   // guide arrow again, if it is a truck with an arrow still in use.
   LoadTut();
-  if (levelLoader.tut == kTutParked) {
+  if (levelLoader.tut == tutorial::kFirstParked) {
     cameramovement* r = rig();
     if (r) r->selltut();
-    levelLoader.tut = kTutParked + 1;
+    levelLoader.tut = tutorial::kSellCar;
     SaveTut();
     const Node* last = r ? r->target1.get() : nullptr;
     if (const gy::towcar* truck = last ? last->getComponent<gy::towcar>() : nullptr)

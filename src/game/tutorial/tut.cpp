@@ -1,6 +1,7 @@
 #include "game/tutorial/tut.hpp"
 
 #include "game/state/keys.hpp"
+#include "game/state/tutorial_steps.hpp"
 #include "platform/core/node.hpp"
 #include "platform/ui/graphic.hpp"
 
@@ -14,9 +15,9 @@ void TUT::describe(TypeBuilder<TUT>& t) {
 
 void TUT::start() {
   levelLoader.load(Key::tut, prefs());
-  if (levelLoader.tut == 0)
+  if (levelLoader.tut == tutorial::kBoardTruck)
     if (Text* first = ftut.get()) first->node().setActive(true);
-  if (levelLoader.tut == 1) {
+  if (levelLoader.tut == tutorial::kDriveToRoller) {
     setActive(arrowshow, true);
     setActive(arrowtext, true);
   }

@@ -4,6 +4,7 @@
 
 #include "game/carriers/factoryworker.hpp"
 #include "game/sales/salesman.hpp"
+#include "game/state/economy.hpp"
 #include "game/upgrades/panel.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
@@ -42,9 +43,9 @@ constexpr int kMostWorkers = 12;
 constexpr int kMostSalesmen = 6;
 constexpr int kMostSpeedups = 4;
 constexpr int kMostCapacityUps = 6;
-constexpr int kSpeedPrice = 3500;
-constexpr int kCapacityPrice = 9000;
-constexpr int kSalesmanPrice = 10000;
+using economy::kCapacityPrice;
+using economy::kSalesmanPrice;
+using economy::kSpeedPrice;
 constexpr int kTierPaid = 50000;  // an expansion paid this far raises the hire limits
 constexpr float kSpeedStep = 0.1f;
 constexpr int kChassisCapacityStep = 1;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/production/generators.hpp"
+#include "game/state/economy.hpp"
 #include "game/upgrades/panel.hpp"
 #include "platform/ui/button.hpp"
 
@@ -241,9 +242,7 @@ void MaterialsUp::enableBuy(const MaterialRow& row, int level) {
 void MaterialsUp::showSellPrice() {
   for (const MaterialRow* row : kRows)
     levelLoader.load(row->key, prefs());
-  const LevelLoader& l = levelLoader;
-  const long long price = 1000 + 20LL * l.chassis + 10LL * l.tires + 30LL * l.engines +
-                          40LL * l.carbody + 30LL * l.formula1;
+  const long long price = economy::kCarPrice + economy::materialBonus(levelLoader);
   Text* label = text ? text->getComponent<Text>() : nullptr;
   if (label) label->text = "SELL PRICE: " + std::to_string(price);
 }
