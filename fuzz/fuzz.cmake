@@ -18,13 +18,15 @@ set(GEARYARD_FUZZ_SECONDS 5 CACHE STRING "How long the test run of each fuzz tar
 enable_testing()
 add_custom_target(fuzz_targets)
 
-# gy_fuzz_target(NAME SOURCES a.cpp DEPS libs CORPUS dir)
+# gy_fuzz_target(NAME SOURCES a.cpp DEPS libs CORPUS dir [SEED_FILES files])
 # One libFuzzer program (it defines LLVMFuzzerTestOneInput), built by the fuzz_targets target,
-# and a test that runs it for GEARYARD_FUZZ_SECONDS on the seed corpus `dir` (under tests/).
+# and a test that runs it for GEARYARD_FUZZ_SECONDS on the seed corpus `dir` (under tests/) and
+# the SEED_FILES kept elsewhere in the tree (the shipped factory, read where it lies).
 # New inputs it finds go to a working corpus in the build tree (emptied first); the seeds are
 # only read.
 function(gy_fuzz_target name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS;SEED_FILES" ${ARGN})
+  list(JOIN ARG_SEED_FILES "," seed_files)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${GY_ROOT}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
@@ -33,5 +35,6 @@ function(gy_fuzz_target name)
   add_test(NAME fuzz.${name}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DSEEDS=${ARG_CORPUS}
       -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}.test-corpus -DSECONDS=${GEARYARD_FUZZ_SECONDS}
+      "-DSEED_FILES=${seed_files}"
       -P ${GY_ROOT}/fuzz/run_fuzz.cmake)
 endfunction()

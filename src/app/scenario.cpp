@@ -339,8 +339,19 @@ class Runner {
 int runScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
   const std::string name = options.script.string();
   std::error_code ec;
-  if (std::filesystem::is_directory(options.script, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(options.script, ec);
+  if (std::filesystem::is_directory(status)) {
     err << name << ": is a folder, not a script\n";
+    return 2;
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    err << name << ": is not a regular file, not a script\n";
+    return 2;
+  }
+  if (const std::uintmax_t size = std::filesystem::file_size(options.script, ec);
+      !ec && size > kMaxScriptBytes) {
+    err << name << ": is " << size << " bytes, more than a script may be ("
+        << (kMaxScriptBytes >> 20) << " MB)\n";
     return 2;
   }
   std::ifstream in(options.script, std::ios::binary);

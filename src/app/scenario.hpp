@@ -3,6 +3,7 @@
 // anyone checking behaviour. A script is a JSON array of steps, each an object with one action
 // (see the README for the list). Results are JSON lines on the output stream.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -24,6 +25,10 @@ struct ScenarioOptions {
   // draws it); not called for a script that is refused.
   std::function<void(Scene&)> finished;
 };
+
+// The largest script file read (a script of many thousand steps is far smaller); a larger one, and
+// anything but a regular file (a folder, /dev/zero, a pipe), is refused before it is read.
+inline constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t{64} << 20;
 
 // Exit codes: 0 when every expectation held, 1 when one failed, 2 for a bad script (the message
 // names the step and the problem).

@@ -78,6 +78,29 @@ TEST(ScenarioRefusals, AFolderIsNotAScript) {
   EXPECT_NE(err.str().find(": is a folder, not a script"), std::string::npos) << err.str();
 }
 
+// Refused before a byte is read: /dev/zero would otherwise be read until memory ran out.
+TEST(ScenarioRefusals, OnlyARegularFileWithinTheSizeLimitIsAScript) {
+  const std::filesystem::path large = testing::TempDir() + "ScenarioLargeScript.json";
+  std::ofstream(large) << "[";
+  std::filesystem::resize_file(large, kMaxScriptBytes + 1);  // sparse: no disk written
+  const struct {
+    std::filesystem::path file;
+    std::string says;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: is not a regular file, not a script"},
+      {large, large.string() + ": is 67108865 bytes, more than a script may be (64 MB)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    ScenarioOptions options;
+    options.script = c.file;
+    std::ostringstream out, err;
+    EXPECT_EQ(runScenario(options, out, err), 2);
+    EXPECT_EQ(err.str(), c.says + "\n");
+  }
+  std::filesystem::remove(large);
+}
+
 TEST(ScenarioRefusals, AFrameBudgetStopsALongScript) {
   ScenarioOptions options;
   options.frameBudget = 100;

@@ -1,5 +1,6 @@
 # Plays on a save path that holds a folder or a named pipe: the game must stop with exit code 1,
-# name the save on stderr, and leave what is there as it is (no set-aside, nothing replaced).
+# name the save on stderr, and leave what is there as it is (no set-aside, nothing replaced, no
+# lock file beside it).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(KIND STREQUAL "folder")
@@ -18,6 +19,9 @@ if(NOT code EQUAL 1)
 endif()
 if(NOT err MATCHES "${WORK}/save.db")
   message(FATAL_ERROR "stderr must name the save")
+endif()
+if(EXISTS ${WORK}/save.db.lock)
+  message(FATAL_ERROR "the refused save left its lock file")
 endif()
 file(GLOB aside ${WORK}/save.db.damaged-*)
 if(aside)

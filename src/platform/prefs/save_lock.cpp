@@ -60,29 +60,53 @@ bool tryLock(int fd) {
 
 }  // namespace
 
-SaveLock::SaveLock(const std::filesystem::path& save) : save_(save) {
-  std::filesystem::path guard = save;
-  guard += ".lock";
-  guardFd_ = ::open(guard.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (guardFd_ < 0) {
-    throw StoreFaultError("cannot create the lock file " + quoted(guard) + " of the save " +
-                          quoted(save) + ": " + std::strerror(errno));
+SaveLock::SaveLock(const std::filesystem::path& save) : save_(save), guard_(save) {
+  guard_ += ".lock";
+  // A refused store removes the lock file it made (see the destructor). A game that opened that
+  // file just before is left holding a lock on a file no longer at the name: it checks, and takes
+  // the one there now.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    created_ = false;
+    int fd = ::open(guard_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      created_ = true;
+    } else if (errno == EEXIST) {
+      fd = ::open(guard_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+      if (fd < 0 && errno == ENOENT) continue;  // removed between the two opens
+    }
+    if (fd < 0) {
+      throw StoreFaultError("cannot create the lock file " + quoted(guard_) + " of the save " +
+                            quoted(save) + ": " + std::strerror(errno));
+    }
+    bool locked = false;
+    try {
+      locked = tryLock(fd);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (!locked) {
+      ::close(fd);
+      throwInUse(save);
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && ::stat(guard_.c_str(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+      guardFd_ = fd;
+      return;
+    }
+    ::close(fd);
   }
-  bool locked = false;
-  try {
-    locked = tryLock(guardFd_);
-  } catch (...) {
-    ::close(guardFd_);
-    throw;
-  }
-  if (!locked) {
-    ::close(guardFd_);
-    throwInUse(save);
-  }
+  throw StoreFaultError("the lock file " + quoted(guard_) + " of the save " + quoted(save) +
+                        " keeps being replaced");
 }
 
 SaveLock::~SaveLock() {
   releaseFile();
+  // Still locked here: a game that opens the file meanwhile finds it gone from the name once it
+  // has the lock, and starts again.
+  if (created_ && !kept_) ::unlink(guard_.c_str());
   ::close(guardFd_);
 }
 

@@ -554,6 +554,7 @@ SqliteStore::SqliteStore(const KeyTable& keys, const std::filesystem::path& wher
     throwFault(path, "cannot be opened for writing", e);
   }
   sqlite3_wal_hook(s.db.get(), onWalCommit, &*s.checkpointer);
+  s.lock.keep();
 }
 
 SqliteStore::~SqliteStore() {

@@ -431,7 +431,15 @@ void loadSceneJson(Scene& scene, const json& doc, std::string_view sourceName) {
 void loadSceneFile(Scene& scene, const std::filesystem::path& file) {
   const std::string name = file.string();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw SceneFileError(name + ": no such file");
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) throw SceneFileError(name + ": no such file");
+  if (!std::filesystem::is_regular_file(status))
+    throw SceneFileError(name + ": is not a regular file, not a scene file");
+  if (const std::uintmax_t size = std::filesystem::file_size(file, ec);
+      !ec && size > kMaxSceneFileBytes)
+    throw SceneFileError(name + ": is " + std::to_string(size) +
+                         " bytes, more than a scene file may be (" +
+                         std::to_string(kMaxSceneFileBytes >> 20) + " MB)");
   std::ifstream in(file, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) throw SceneFileError(name + ": cannot be read");

@@ -78,17 +78,19 @@
 // Nodes inside templates read `template node "customer/head"`. Bad JSON gives nlohmann's line
 // and column; a key that appears twice in one object is an error too (loadSceneFile only).
 //
-// LIMITS, so that no file can crash the game or stall it: the JSON nests at most
-// kMaxSceneJsonDepth levels; a node lies at most kMaxNodeDepth levels below its root; templates
-// instance each other at most kMaxTemplateNesting deep; a file makes at most kMaxSceneNodes nodes
-// (templates and every clone counted); each class bounded by the registry (TypeRegistry::limit:
-// the colliders) stays within its bound; every number a field takes lies within kMaxWorldValue
-// of zero (values.hpp). Beyond a limit the load fails like any other mistake.
+// LIMITS, so that no file can crash the game or stall it: a scene file holds at most
+// kMaxSceneFileBytes (checked before it is read; only a regular file is read); the JSON nests at
+// most kMaxSceneJsonDepth levels; a node lies at most kMaxNodeDepth levels below its root;
+// templates instance each other at most kMaxTemplateNesting deep; a file makes at most
+// kMaxSceneNodes nodes (templates and every clone counted); each class bounded by the registry
+// (TypeRegistry::limit: the colliders) stays within its bound; every number a field takes lies
+// within kMaxWorldValue of zero (values.hpp). Beyond a limit the load fails like any other mistake.
 //
 // CONTRACT: load into a Scene that is not live yet. The loader never calls makeLive, so nothing
 // runs while it loads. On an error the Scene is left half-filled: discard it, never make it live.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -101,6 +103,7 @@ class Scene;
 
 namespace gy {
 
+inline constexpr std::uintmax_t kMaxSceneFileBytes = std::uintmax_t{64} << 20;
 inline constexpr int kMaxSceneJsonDepth = 256;
 inline constexpr std::size_t kMaxNodeDepth = 64;
 inline constexpr std::size_t kMaxTemplateNesting = 32;

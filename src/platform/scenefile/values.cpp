@@ -54,41 +54,40 @@ const char* jsonKindName(const json& j) {
 
 namespace {
 
-// Parser callback that refuses nesting beyond a depth (printing or walking a deep document would
-// overflow the stack) and a key given twice in one object (nlohmann keeps the last one silently),
-// saying where: "/nodes/0/children/2/position".
-struct TooDeep {};
-
+// A first, checking pass over the text (SAX events, no document built) that refuses nesting
+// beyond a depth (printing or walking a deep document would overflow the stack) and a key given
+// twice in one object (nlohmann keeps the last one silently), saying where:
+// "/nodes/0/children/2/position". It keeps its own stack of open containers, so the pass stays
+// linear in the size of the text however long a list grows.
 class JsonChecks {
  public:
   explicit JsonChecks(int maxDepth) : maxDepth_(maxDepth) {}
 
-  bool operator()(int depth, json::parse_event_t event, json& parsed) {
-    if (depth > maxDepth_) throw TooDeep{};
-    switch (event) {
-      case json::parse_event_t::object_start:
-        frames_.push_back({true, {}, 0, {}});
-        break;
-      case json::parse_event_t::array_start:
-        frames_.push_back({false, {}, 0, {}});
-        break;
-      case json::parse_event_t::key: {
-        Frame& f = frames_.back();
-        f.key = parsed.get<std::string>();
-        if (!f.keys.insert(f.key).second && duplicate_.empty()) duplicate_ = location();
-        break;
-      }
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        frames_.pop_back();
-        next();
-        break;
-      case json::parse_event_t::value:
-        next();
-        break;
-    }
+  bool null() { return scalar(); }
+  bool boolean(bool) { return scalar(); }
+  bool number_integer(json::number_integer_t) { return scalar(); }
+  bool number_unsigned(json::number_unsigned_t) { return scalar(); }
+  bool number_float(json::number_float_t, const json::string_t&) { return scalar(); }
+  bool string(json::string_t&) { return scalar(); }
+  bool binary(json::binary_t&) { return scalar(); }
+  bool start_object(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return open(false); }
+  bool key(json::string_t& key) {
+    if (tooDeep()) return false;
+    Frame& f = frames_.back();
+    f.key = key;
+    if (!f.keys.insert(key).second && duplicate_.empty()) duplicate_ = location();
     return true;
   }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+    error_ = e.what();
+    return false;
+  }
+
+  bool tooDeepFound() const { return tooDeep_; }
+  const std::string& error() const { return error_; }
   const std::string& duplicate() const { return duplicate_; }
 
  private:
@@ -98,6 +97,26 @@ class JsonChecks {
     std::size_t index;
     std::set<std::string, std::less<>> keys;
   };
+  // Depth counts the containers around an event, as the parser's own callback depth does.
+  bool tooDeep() {
+    if (static_cast<long>(frames_.size()) > maxDepth_) tooDeep_ = true;
+    return tooDeep_;
+  }
+  bool scalar() {
+    if (tooDeep()) return false;
+    next();
+    return true;
+  }
+  bool open(bool object) {
+    if (tooDeep()) return false;
+    frames_.push_back({object, {}, 0, {}});
+    return true;
+  }
+  bool close() {
+    frames_.pop_back();
+    next();
+    return true;
+  }
   void next() {
     if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
   }
@@ -109,9 +128,19 @@ class JsonChecks {
   }
 
   int maxDepth_;
+  bool tooDeep_ = false;
   std::vector<Frame> frames_;
+  std::string error_;
   std::string duplicate_;
 };
+
+// "[json.exception.parse_error.101] parse error at line 3, column 7: ..." without the id; a number
+// beyond double range (1e400) is an out_of_range error of the parser.
+std::string badJson(std::string what) {
+  if (const std::size_t close = what.find("] "); close != std::string::npos)
+    what.erase(0, close + 2);
+  return "bad JSON: " + what;
+}
 
 std::string expects(ValueKind kind, const json& j) {
   return std::string("expects ") + kindName(kind) + ", got " + jsonKindName(j);
@@ -436,20 +465,18 @@ Component* findComponent(const Node& node, std::string_view type, std::size_t in
 std::optional<std::string> parseJsonText(std::string_view text, int maxDepth, bool comments,
                                          json& out) {
   JsonChecks checks(maxDepth);
-  try {
-    out = json::parse(text.begin(), text.end(), std::ref(checks), /*allow_exceptions=*/true,
-                      comments);
-  } catch (const TooDeep&) {
+  const bool checked = json::sax_parse(text.begin(), text.end(), &checks,
+                                       json::input_format_t::json, /*strict=*/true, comments);
+  if (checks.tooDeepFound())
     return "bad JSON: nested more than " + std::to_string(maxDepth) + " levels deep";
-  } catch (const json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." without the id;
-    // a number beyond double range (1e400) is an out_of_range error of the parser.
-    std::string what = e.what();
-    if (const std::size_t close = what.find("] "); close != std::string::npos)
-      what.erase(0, close + 2);
-    return "bad JSON: " + what;
-  }
+  if (!checked) return badJson(checks.error());
   if (!checks.duplicate().empty()) return "the key " + checks.duplicate() + " appears twice";
+  // The text is known good: build the document without a callback (one linear pass).
+  try {
+    out = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, comments);
+  } catch (const json::exception& e) {
+    return badJson(e.what());
+  }
   return std::nullopt;
 }
 

@@ -118,6 +118,8 @@ TEST_F(StoreFaultTest, WhatIsNotASaveFileIsRefusedAndLeftAlone) {
     c.make(path);
     expectRefused(path, c.detail);
     c.stillThere(path);
+    // Nothing left beside it either: the refused store removes the lock file it made.
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path.string() + ".lock")));
   }
 }
 
@@ -185,6 +187,9 @@ TEST_F(StoreFaultTest, ASaveThatCannotBeWrittenIsRefusedAtStart) {
     makeSave(path);
     c.make(path);
     expectRefused(path, c.detail);
+    // The lock file the game that made the save left stays: only a lock file made by the
+    // refused store itself goes.
+    EXPECT_TRUE(fs::exists(path.string() + ".lock"));
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(querySql(path, "SELECT value FROM prefs WHERE key = 'coins'"), "5");
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 #include "platform/core/math.hpp"
 
@@ -250,6 +253,30 @@ TEST(SceneFile, FileErrorsNameTheFileAndThePlace) {
         EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
     }
   }
+}
+
+// Checked before the file is read: /dev/zero or a runaway file would otherwise fill memory.
+TEST(SceneFile, OnlyARegularFileWithinTheSizeLimitIsRead) {
+  const std::filesystem::path large = testing::TempDir() + "SceneFileLarge.json";
+  std::ofstream(large) << "{";
+  std::filesystem::resize_file(large, kMaxSceneFileBytes + 1);  // sparse: no disk written
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {"/dev/zero", "/dev/zero: is not a regular file, not a scene file"},
+      {testing::TempDir(), testing::TempDir() + ": is not a regular file, not a scene file"},
+      {large, large.string() + ": is 67108865 bytes, more than a scene file may be (64 MB)"},
+  };
+  for (const auto& [file, says] : cases) {
+    SCOPED_TRACE(file.string());
+    Scene scene;
+    registerProbeTypes(scene.types());
+    try {
+      loadSceneFile(scene, file);
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneFileError& e) {
+      EXPECT_EQ(std::string(e.what()), says);
+    }
+  }
+  std::filesystem::remove(large);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Cost of reading JSON text the way scene files and scripts are read: with the depth and
+// duplicate-key checks. It must stay linear in the size of the document.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scenefile/values.hpp"
+
+namespace {
+
+// A component's list of N references, as a scene file holds it.
+std::string referenceList(long count) {
+  std::string text = R"({"name": "hub", "components": [{"type": "Hub", "links": [)";
+  for (long i = 0; i < count; ++i) {
+    if (i) text += ", ";
+    text += R"({"node": "/yard/belt)" + std::to_string(i) + R"(", "component": "Belt"})";
+  }
+  text += "]}]}";
+  return text;
+}
+
+void BM_ParseReferenceList(benchmark::State& state) {
+  const std::string text = referenceList(state.range(0));
+  for (auto _ : state) {
+    nlohmann::json doc;
+    auto err = gy::parseJsonText(text, 64, /*comments=*/true, doc);
+    if (err) state.SkipWithError(err->c_str());
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(static_cast<long>(state.iterations()) * static_cast<long>(text.size()));
+}
+BENCHMARK(BM_ParseReferenceList)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
