@@ -1,8 +1,11 @@
 // Cost of reading JSON text the way scene files and scripts are read: with the depth and
-// duplicate-key checks. It must stay linear in the size of the document.
+// duplicate-key checks. It must stay linear in the size of the document; the shipped factory's
+// text is the everyday case.
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -38,5 +41,21 @@ BENCHMARK(BM_ParseReferenceList)
     ->Arg(400000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The shipped factory's own text, parsed and checked as a load reads it.
+void BM_ParseFactory(benchmark::State& state) {
+  std::ifstream in(GEARYARD_ASSETS_DIR "/factory.json", std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  for (auto _ : state) {
+    nlohmann::json doc;
+    auto err = gy::parseJsonText(text, 256, /*comments=*/true, doc);
+    if (err) state.SkipWithError(err->c_str());
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(static_cast<long>(state.iterations()) * static_cast<long>(text.size()));
+}
+BENCHMARK(BM_ParseFactory)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,33 +54,38 @@ const char* jsonKindName(const json& j) {
 
 namespace {
 
-// A first, checking pass over the text (SAX events, no document built) that refuses nesting
-// beyond a depth (printing or walking a deep document would overflow the stack) and a key given
-// twice in one object (nlohmann keeps the last one silently), saying where:
+// One pass over the text (SAX events) that builds the document and refuses nesting beyond a
+// depth (printing or walking a deep document would overflow the stack) and a key given twice in
+// one object (nlohmann keeps the last one silently), saying where:
 // "/nodes/0/children/2/position". It keeps its own stack of open containers, so the pass stays
-// linear in the size of the text however long a list grows.
+// linear in the size of the text however long a list grows. The document it builds is the
+// caller's only once the whole text has passed.
 class JsonChecks {
  public:
   explicit JsonChecks(int maxDepth) : maxDepth_(maxDepth) {}
 
-  bool null() { return scalar(); }
-  bool boolean(bool) { return scalar(); }
-  bool number_integer(json::number_integer_t) { return scalar(); }
-  bool number_unsigned(json::number_unsigned_t) { return scalar(); }
-  bool number_float(json::number_float_t, const json::string_t&) { return scalar(); }
-  bool string(json::string_t&) { return scalar(); }
-  bool binary(json::binary_t&) { return scalar(); }
+  bool null() { return scalar(nullptr); }
+  bool boolean(bool v) { return scalar(v); }
+  bool number_integer(json::number_integer_t v) { return scalar(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return scalar(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return scalar(v); }
+  bool string(json::string_t& v) { return scalar(std::move(v)); }
+  bool binary(json::binary_t& v) { return scalar(json::binary(std::move(v))); }
   bool start_object(std::size_t) { return open(true); }
   bool start_array(std::size_t) { return open(false); }
   bool key(json::string_t& key) {
     if (tooDeep()) return false;
     Frame& f = frames_.back();
-    f.key = key;
-    if (!f.keys.insert(key).second && duplicate_.empty()) duplicate_ = location();
+    if (!f.keys.insert(key).second && duplicate_.empty()) {
+      f.key = key;
+      duplicate_ = location();
+    }
+    f.key = std::move(key);
     return true;
   }
   bool end_object() { return close(); }
   bool end_array() { return close(); }
+  json& document() { return root_; }
   bool parse_error(std::size_t, const std::string&, const json::exception& e) {
     error_ = e.what();
     return false;
@@ -95,21 +100,40 @@ class JsonChecks {
     bool object;
     std::string key;
     std::size_t index;
-    std::set<std::string, std::less<>> keys;
+    std::unordered_set<std::string> keys;
+    json* value;  // the container being filled
   };
   // Depth counts the containers around an event, as the parser's own callback depth does.
   bool tooDeep() {
     if (static_cast<long>(frames_.size()) > maxDepth_) tooDeep_ = true;
     return tooDeep_;
   }
-  bool scalar() {
+  // Where the next value goes: the root, the open array's end, or the open object's key. The
+  // containers on the stack stay put: only the innermost one grows.
+  json& place(json value) {
+    if (frames_.empty()) {
+      root_ = std::move(value);
+      return root_;
+    }
+    Frame& f = frames_.back();
+    if (!f.object) {
+      f.value->push_back(std::move(value));
+      return f.value->back();
+    }
+    json& slot = (*f.value)[f.key];
+    slot = std::move(value);
+    return slot;
+  }
+  bool scalar(json value) {
     if (tooDeep()) return false;
+    place(std::move(value));
     next();
     return true;
   }
   bool open(bool object) {
     if (tooDeep()) return false;
-    frames_.push_back({object, {}, 0, {}});
+    json& container = place(object ? json::object() : json::array());
+    frames_.push_back({object, {}, 0, {}, &container});
     return true;
   }
   bool close() {
@@ -130,6 +154,7 @@ class JsonChecks {
   int maxDepth_;
   bool tooDeep_ = false;
   std::vector<Frame> frames_;
+  json root_;
   std::string error_;
   std::string duplicate_;
 };
@@ -471,12 +496,7 @@ std::optional<std::string> parseJsonText(std::string_view text, int maxDepth, bo
     return "bad JSON: nested more than " + std::to_string(maxDepth) + " levels deep";
   if (!checked) return badJson(checks.error());
   if (!checks.duplicate().empty()) return "the key " + checks.duplicate() + " appears twice";
-  // The text is known good: build the document without a callback (one linear pass).
-  try {
-    out = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, comments);
-  } catch (const json::exception& e) {
-    return badJson(e.what());
-  }
+  out = std::move(checks.document());
   return std::nullopt;
 }
 
