@@ -125,7 +125,10 @@ std::unique_ptr<NavMesh> buildNavMesh(const NavSettings& settings, FloorRect flo
   cfg.walkableHeight = static_cast<int>(std::ceil(kAgentHeight / kCellHeight));
   cfg.walkableClimb = 1;
   cfg.walkableRadius = static_cast<int>(std::ceil(std::max(settings.agentRadius, 0.0f) / cs));
-  cfg.maxEdgeLen = static_cast<int>(kMaxEdgeLength / cs);
+  // On a coarsened grid a split every few cells would cut a long floor's outline into tens of
+  // thousands of edges, which the polygon mesh's triangulation takes seconds over: no split.
+  cfg.maxEdgeLen =
+      cs > std::max(settings.cellSize, 0.01f) ? 0 : static_cast<int>(kMaxEdgeLength / cs);
   cfg.maxSimplificationError = kEdgeError;
   cfg.minRegionArea = kMinRegionCells;
   cfg.mergeRegionArea = kMergeRegionCells;
