@@ -109,7 +109,10 @@ struct NavWorld::Impl {
   std::vector<std::unique_ptr<AgentRecord>> agents;  // in the order they were switched on
   std::uint64_t planned = 0;
 
-  float snap() const { return settings->agentRadius + 2.0f * settings->cellSize; }
+  // Two cells of the mesh's grid, which a very large floor makes coarser than the settings'.
+  float snap() const {
+    return settings->agentRadius + 2.0f * (mesh ? mesh->cellSize : settings->cellSize);
+  }
   void refreshMesh();
   void rebuild();
   void makeCrowd();
@@ -377,6 +380,12 @@ std::size_t NavWorld::obstacleCount() const {
 }
 std::size_t NavWorld::polygonCount() const {
   return impl_->mesh ? impl_->mesh->polygons : 0;
+}
+std::size_t NavWorld::gridCells() const {
+  return impl_->mesh ? impl_->mesh->gridCells : 0;
+}
+float NavWorld::gridCellSize() const {
+  return impl_->mesh ? impl_->mesh->cellSize : 0.0f;
 }
 std::size_t NavWorld::agentCount() const {
   return impl_->agents.size();

@@ -67,7 +67,8 @@ struct FloorRect {
 struct NavSettings {
   // How far the mesh keeps every agent's centre from obstacles and the floor's edge.
   float agentRadius = 0.5f;
-  // The mesh's grain on the floor: outlines are followed to about a cell.
+  // The mesh's grain on the floor: outlines are followed to about a cell. A floor whose grid
+  // would exceed 4 million cells is built at a coarser cell that keeps within that budget.
   float cellSize = 0.2f;
   // Walkable floor beyond the outermost obstacles when the scene gives no floor.
   float margin = 2.0f;
@@ -104,6 +105,10 @@ class NavWorld : public Service {
   std::uint64_t meshBuilds() const;
   std::size_t obstacleCount() const;  // the footprint pieces the mesh was carved with
   std::size_t polygonCount() const;
+  // The grid the mesh was built on: its cells, and their size, coarser than
+  // NavSettings::cellSize on a floor too large for the grid's budget (navmesh.cpp).
+  std::size_t gridCells() const;
+  float gridCellSize() const;
   std::size_t agentCount() const;      // agents switched on
   std::uint64_t pathsPlanned() const;  // destinations planned for agents, over the world's life
 

@@ -27,6 +27,34 @@ constexpr int kQueryNodes = 4096;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxPathPoints = 256;
 
+double gridCellsAt(FloorRect floor, float cellSize) {
+  const glm::dvec2 size = glm::dvec2(floor.max - floor.min) / double(cellSize);
+  return std::floor(size.x + 0.5) * std::floor(size.y + 0.5);
+}
+
+}  // namespace
+
+// A floor too large for the grid at the settings' cell size is built at a coarser one instead of
+// being refused: the floor is the obstacles' bounds, so it grows during play (a station moved far
+// off) where no scene check could refuse it, and the game keeps running with a coarser mesh.
+// Recast's polygon mesh stores cell coordinates in 16 bits, hence the bound on a side as well.
+
+float gridCellSize(FloorRect floor, float cellSize) {
+  float cs = std::max(cellSize, 0.01f);
+  const glm::vec2 size = floor.max - floor.min;
+  if (!std::isfinite(size.x) || !std::isfinite(size.y)) return cs;
+  cs = std::max(cs, std::max(size.x, size.y) / float(kMaxGridSide - 1));
+  const double cells = gridCellsAt(floor, cs);
+  if (cells > double(kMaxGridCells)) cs *= float(std::sqrt(cells / double(kMaxGridCells)));
+  // Rounding to whole cells may still land a little over: step up until it fits.
+  while (gridCellsAt(floor, cs) > double(kMaxGridCells) ||
+         std::max(size.x, size.y) / cs + 0.5f >= float(kMaxGridSide))
+    cs *= 1.01f;
+  return cs;
+}
+
+namespace {
+
 // Recast's messages go to the scene's log.
 class BuildContext : public rcContext {
  public:
@@ -86,7 +114,7 @@ std::optional<FloorRect> floorOf(const NavSettings& settings,
 std::unique_ptr<NavMesh> buildNavMesh(const NavSettings& settings, FloorRect floor,
                                       const std::vector<Outline>& obstacles, Log& log) {
   BuildContext ctx(log);
-  const float cs = std::max(settings.cellSize, 0.01f);
+  const float cs = gridCellSize(floor, settings.cellSize);
 
   // Step 1: the grid over the floor.
   rcConfig cfg;
@@ -97,7 +125,10 @@ std::unique_ptr<NavMesh> buildNavMesh(const NavSettings& settings, FloorRect flo
   cfg.walkableHeight = static_cast<int>(std::ceil(kAgentHeight / kCellHeight));
   cfg.walkableClimb = 1;
   cfg.walkableRadius = static_cast<int>(std::ceil(std::max(settings.agentRadius, 0.0f) / cs));
-  cfg.maxEdgeLen = static_cast<int>(kMaxEdgeLength / cs);
+  // On a coarsened grid a split every few cells would cut a long floor's outline into tens of
+  // thousands of edges, which the polygon mesh's triangulation takes seconds over: no split.
+  cfg.maxEdgeLen =
+      cs > std::max(settings.cellSize, 0.01f) ? 0 : static_cast<int>(kMaxEdgeLength / cs);
   cfg.maxSimplificationError = kEdgeError;
   cfg.minRegionArea = kMinRegionCells;
   cfg.mergeRegionArea = kMergeRegionCells;
@@ -199,6 +230,8 @@ std::unique_ptr<NavMesh> buildNavMesh(const NavSettings& settings, FloorRect flo
   out->polygons = static_cast<std::size_t>(pmesh->npolys);
   out->floorMin = floor.min;
   out->floorMax = floor.max;
+  out->cellSize = cs;
+  out->gridCells = std::size_t(cfg.width) * std::size_t(cfg.height);
   return out;
 }
 

@@ -40,7 +40,17 @@ struct NavMesh {
   dtQueryFilter filter;  // every polygon, at cost 1 per unit
   std::size_t polygons = 0;
   glm::vec2 floorMin{0.0f}, floorMax{0.0f};
+  float cellSize = 0.0f;      // the grid's, coarser than the settings' on a very large floor
+  std::size_t gridCells = 0;  // the grid's width times its depth, at most kMaxGridCells
 };
+
+// The budget of the grid the mesh is built on: the factory's floor takes about a tenth of it.
+inline constexpr std::size_t kMaxGridCells = 4'000'000;
+inline constexpr int kMaxGridSide = 16'000;
+
+// The cell size the mesh of `floor` is built at: `cellSize`, or coarser when the grid would
+// otherwise exceed kMaxGridCells cells or kMaxGridSide cells on a side.
+float gridCellSize(FloorRect floor, float cellSize);
 
 // The floor rectangle the settings and the obstacles give, or nothing (no obstacles, no floor).
 std::optional<FloorRect> floorOf(const NavSettings& settings,

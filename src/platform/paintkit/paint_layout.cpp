@@ -17,6 +17,7 @@ constexpr int kGutter = 1;  // texels round each patch, holding the colour of it
 // a bonnet, a roof or a pane of glass): no spray reaches it, so it is not counted.
 constexpr float kCreviceDepth = 0.1f;
 constexpr float kNudge = 1e-3f;  // off the face before casting, so it does not hit itself
+constexpr float kMinTexelsPerUnit = 0.01f;
 
 struct Triangle {
   std::array<std::uint32_t, 3> index;
@@ -28,6 +29,7 @@ struct Triangle {
 struct Patch {
   std::vector<std::size_t> triangles;
   glm::vec3 normal{0.0f}, origin{0.0f}, u{0.0f}, v{0.0f};  // origin: the corner (0, 0) in u, v
+  glm::vec2 extent{0.0f};                                  // plane units along u, v
   glm::vec2 texelSize{0.0f};                               // plane units per texel along u, v
   glm::ivec2 texels{0};                                    // inside the gutter
   glm::ivec2 at{0};                                        // top-left, gutter included
@@ -114,7 +116,7 @@ struct Box {
 };
 
 // Step 3: the frame of the smallest rectangle round the patch among those along its edges.
-void frame(Patch& patch, const std::vector<Triangle>& tris, float texelsPerUnit) {
+void frame(Patch& patch, const std::vector<Triangle>& tris) {
   const Triangle& first = tris[patch.triangles.front()];
   patch.normal = first.normal;
   float bestArea = 1e30f;
@@ -146,12 +148,19 @@ void frame(Patch& patch, const std::vector<Triangle>& tris, float texelsPerUnit)
         patch.v = v;
         patch.origin = plane + u * lo.x + v * lo.y;
       }
-      for (int a = 0; a < 2; ++a) {
-        patch.texels[a] = std::max(1, int(std::ceil(extent[a] * texelsPerUnit - 1e-3f)));
-        patch.texelSize[a] =
-            extent[a] > 0.0f ? extent[a] / float(patch.texels[a]) : 1.0f / texelsPerUnit;
-      }
+      patch.extent = extent;
     }
+}
+
+// The texels of a patch along u and v at a density. The count is worked out in double and kept
+// within kMaxPaintTexels, so no float-to-int conversion or later product overflows.
+void sizeTexels(Patch& patch, float texelsPerUnit) {
+  for (int a = 0; a < 2; ++a) {
+    const double n = std::ceil(double(patch.extent[a]) * texelsPerUnit - 1e-3);
+    patch.texels[a] = int(std::clamp(n, 1.0, double(kMaxPaintTexels)));
+    patch.texelSize[a] =
+        patch.extent[a] > 0.0f ? patch.extent[a] / float(patch.texels[a]) : 1.0f / texelsPerUnit;
+  }
 }
 
 struct Item {
@@ -161,10 +170,10 @@ struct Item {
 
 // Step 4: shelves, tallest first, in a texture about as wide as it is tall.
 glm::ivec2 pack(std::vector<Item>& items) {
-  long area = 0;
+  std::int64_t area = 0;
   int widest = 1;
   for (const Item& it : items) {
-    area += long(it.size.x) * it.size.y;
+    area += std::int64_t(it.size.x) * it.size.y;
     widest = std::max(widest, it.size.x);
   }
   const int width = std::max(widest, int(std::ceil(std::sqrt(double(area) * 1.08))));
@@ -194,7 +203,7 @@ glm::u8vec3 toBytes(glm::vec3 rgb) {
 
 PaintLayout layOut(const MeshData& original, float texelsPerUnit, glm::vec3 scale) {
   PaintLayout out;
-  texelsPerUnit = std::max(texelsPerUnit, 0.01f);
+  texelsPerUnit = std::max(texelsPerUnit, kMinTexelsPerUnit);
   // Everything below works on the mesh at the node's scale; the unwrapped vertices and the
   // position map go back to the mesh's own units.
   scale = glm::max(glm::abs(scale), glm::vec3(1e-6f));
@@ -226,7 +235,7 @@ PaintLayout layOut(const MeshData& original, float texelsPerUnit, glm::vec3 scal
 
   // Step 3: frames and texel counts.
   for (Patch& p : patches)
-    frame(p, tris, texelsPerUnit);
+    frame(p, tris);
 
   // Step 4: the atlas, and a swatch per distinct colour of the fixed parts.
   std::map<std::array<std::uint8_t, 3>, std::size_t> swatchOf;
@@ -240,12 +249,23 @@ PaintLayout layOut(const MeshData& original, float texelsPerUnit, glm::vec3 scal
     if (added) out.swatches.push_back({glm::ivec2(0), bytes});
     fixedSwatch.push_back(it->second);
   }
-  std::vector<Item> items;
-  for (Patch& p : patches)
-    items.push_back({p.texels + 2 * kGutter, &p.at});
-  for (PaintLayout::Swatch& s : out.swatches)
-    items.push_back({glm::ivec2(PaintLayout::kSwatchSide), &s.at});
-  out.size = pack(items);
+  // A texture over its budget (a node scaled far beyond a car's size) is laid out at a lower
+  // density, as much lower as it takes: the surface still paints, with coarser texels.
+  for (int attempt = 0;; ++attempt) {
+    for (Patch& p : patches)
+      sizeTexels(p, texelsPerUnit);
+    std::vector<Item> items;
+    for (Patch& p : patches)
+      items.push_back({p.texels + 2 * kGutter, &p.at});
+    for (PaintLayout::Swatch& s : out.swatches)
+      items.push_back({glm::ivec2(PaintLayout::kSwatchSide), &s.at});
+    out.size = pack(items);
+    const double texels = double(out.size.x) * double(out.size.y);
+    // Every patch keeps at least one texel and its gutter, so a few rounds always get there.
+    if (texels <= double(kMaxPaintTexels) || attempt > 64) break;
+    texelsPerUnit *= float(std::sqrt(double(kMaxPaintTexels) / texels)) * 0.95f;
+  }
+  out.texelsPerUnit = texelsPerUnit;
   const glm::vec2 texture(out.size);
 
   // Step 5: the unwrapped vertices; a patch's triangles share its vertices, fixed triangles point
@@ -330,7 +350,7 @@ PaintLayout layOut(const MeshData& original, float texelsPerUnit, glm::vec3 scal
         const bool counted = interior && best <= tolerance && open(point);
         const glm::ivec2 xy = p.at + kGutter + glm::ivec2(i, j);
         out.points.push_back(point / scale);
-        out.texels.push_back(std::uint32_t(xy.y * out.size.x + xy.x));
+        out.texels.push_back(std::uint32_t(std::int64_t(xy.y) * out.size.x + xy.x));
         out.counted.push_back(counted ? 1 : 0);
         out.countedTexels += counted ? 1 : 0;
       }

@@ -7,7 +7,8 @@
 //   1. sort the triangles: paintable (all three vertex weights above 0.5) or fixed
 //   2. group the paintable ones into planar patches (the two triangles of a quad share one)
 //   3. give every patch a frame in its plane and a texel count at the density
-//   4. pack the patches (with a gutter round each) and the fixed colours' swatches in shelves
+//   4. pack the patches (with a gutter round each) and the fixed colours' swatches in shelves;
+//      a texture over kMaxPaintTexels is packed again at a lower density
 //   5. write the unwrapped vertices with their texture coordinates
 //   6. bake the position map: every texel of a patch, gutter included, gets its surface point;
 //      those inside the patch on faces open to the outside are counted
@@ -23,8 +24,14 @@
 
 namespace gy {
 
+// The budget of one surface's texture, in texels (RGBA8: 4 MB, and a texture side any phone draws):
+// a car of the factory takes a small share of it. A layout that would exceed it is made at a lower
+// density that keeps within it.
+inline constexpr int kMaxPaintTexels = 1024 * 1024;
+
 struct PaintLayout {
   glm::ivec2 size{0};
+  float texelsPerUnit = 0.0f;  // the density laid out at: the asked one, or lower over budget
   std::vector<PaintVertex> vertices;
   std::vector<std::uint32_t> indices;
 
@@ -48,8 +55,11 @@ struct PaintLayout {
   glm::ivec3 cells{0};
   std::vector<std::uint32_t> cellStart;
   int cellIndex(glm::ivec3 c) const { return (c.z * cells.y + c.y) * cells.x + c.x; }
+  // Clamped before the conversion: a point far off (a stamp on a node scaled to nothing) stays
+  // within an int.
   glm::ivec3 cellOf(glm::vec3 p) const {
-    return glm::clamp(glm::ivec3(glm::floor((p - gridMin) / cellSize)), glm::ivec3(0), cells - 1);
+    const glm::vec3 c = glm::floor((p - gridMin) / cellSize);
+    return glm::ivec3(glm::clamp(c, glm::vec3(0.0f), glm::vec3(cells - 1)));
   }
 };
 

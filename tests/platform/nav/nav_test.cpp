@@ -12,6 +12,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/nav/nav.hpp"
+#include "platform/nav/navmesh.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/prefs/store.hpp"
 
@@ -387,6 +388,72 @@ TEST(NoFloor, WithoutObstaclesOrAGivenFloorNothingIsReachable) {
   EXPECT_EQ(n.position(), glm::vec3(0.0f));
 }
 
+// [SECTION] The grid's budget
+
+TEST(NavGrid, TheCellGrowsOnlyWhenTheFloorWouldExceedTheBudget) {
+  struct Case {
+    const char* what;
+    FloorRect floor;
+    bool coarser;
+  };
+  const Case cases[] = {
+      {"the factory's size", {{-40, -30}, {40, 30}}, false},
+      {"just within", {{0, 0}, {399, 399}}, false},
+      {"a kilometre square", {{-502, -502}, {502, 502}}, true},
+      {"ten kilometres square", {{-5002, -5002}, {5002, 5002}}, true},
+      {"a long thin strip", {{-1e6f, -3}, {1e6f, 3}}, true},
+      {"as large as a scene goes", {{-1e6f, -1e6f}, {1e6f, 1e6f}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float cs = nav_detail::gridCellSize(c.floor, 0.2f);
+    const glm::vec2 size = c.floor.max - c.floor.min;
+    const double w = std::floor(size.x / cs + 0.5), h = std::floor(size.y / cs + 0.5);
+    EXPECT_LE(w * h, double(nav_detail::kMaxGridCells));
+    EXPECT_LT(std::max(w, h), double(nav_detail::kMaxGridSide));
+    if (c.coarser) {
+      EXPECT_TRUE(w * h > 0.9 * double(nav_detail::kMaxGridCells) ||
+                  std::max(w, h) > 0.9 * double(nav_detail::kMaxGridSide))
+          << "no coarser than needed: " << cs;
+    } else {
+      EXPECT_EQ(cs, 0.2f);
+    }
+  }
+}
+
+// A wall box scaled across the floor, as a scene file might, and a cart by it: the floor is the
+// box's footprint widened by the margin, its walkable part the ring round the box.
+TEST(NavGrid, AHugeFloorIsBuiltWithinTheBudgetAndStillFindsPaths) {
+  for (const float side : {1e3f, 1e4f}) {
+    SCOPED_TRACE(side);
+    Scene scene;
+    scene.addService<PhysicsWorld>();
+    NavWorld& nav = scene.addService<NavWorld>(scene);
+    Node& wall = scene.createNode("wall");
+    wall.setLocalScale({side, 1, side});
+    wall.addComponent<BoxCollider>();
+    Node& cart = scene.createNode("cart");
+    cart.setPosition({3, 0, 0});
+    cart.addComponent<RigidBody>();
+    cart.addComponent<BoxCollider>();
+    scene.makeLive();
+    scene.runFrame(kFrame);
+    EXPECT_EQ(nav.meshBuilds(), 1u);
+    const float edge = side * 0.5f + 1.0f;  // the middle of the ring
+    if (side == 1e3f) {
+      // The ring (two units) is still a few cells wide: one corner leads to the opposite one.
+      EXPECT_LE(nav.gridCells(), nav_detail::kMaxGridCells);
+      EXPECT_GT(nav.gridCells(), nav_detail::kMaxGridCells / 2);
+      EXPECT_GT(nav.gridCellSize(), 0.2f);
+      EXPECT_TRUE(nav.findPath({-edge, 0, -edge}, {edge, 0, edge}).complete);
+    } else {
+      // At ten kilometres a cell is wider than the ring: nothing is left to walk on, and the
+      // agents stand still.
+      EXPECT_FALSE(nav.hasMesh());
+    }
+  }
+}
+
 // [SECTION] Triggers see agents
 
 TEST_F(Floor, AnAgentsKinematicBodyWalkingIntoAZoneSendsItsEnter) {
@@ -433,6 +500,8 @@ TEST(FactoryNav, PathsLeadFromThePlayersStartToTheStations) {
   EXPECT_TRUE(nav.hasMesh());
   EXPECT_GT(nav.obstacleCount(), 4u) << "walls and machines";
   EXPECT_EQ(nav.meshBuilds(), 1u);
+  EXPECT_EQ(nav.gridCellSize(), 0.2f) << "the factory is well within the grid's budget";
+  EXPECT_LT(nav.gridCells(), nav_detail::kMaxGridCells / 4) << nav.gridCells();
 }
 
 }  // namespace

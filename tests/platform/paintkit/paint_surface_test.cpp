@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "paint_fixture.hpp"
+#include "platform/paintkit/paint_layout.hpp"
 
 namespace gy::test {
 namespace {
@@ -29,6 +30,40 @@ TEST(PaintSurface, LaysEveryFaceOutAtItsDensityInACompactTexture) {
   const int carTexels = int(surfaceTexels(car.surface).size());
   EXPECT_LE(car.surface.size().x * car.surface.size().y, carTexels * 2)
       << car.surface.size().x << " x " << car.surface.size().y << " for " << carTexels;
+}
+
+// A node scaled far beyond a car's size is laid out at a lower density that keeps its texture
+// within the budget, and still paints; a car at its own size keeps its density.
+TEST(PaintSurface, AHugeScaleIsLaidOutWithinTheTextureBudget) {
+  struct Case {
+    const char* mesh;
+    glm::vec3 scale;
+    bool withinAtItsDensity;
+  };
+  const Case cases[] = {
+      {"car", glm::vec3(1.0f), true},
+      {"box", glm::vec3(1e3f), false},
+      {"car", {-1e5f, 1e6f, 0.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.mesh << " scaled " << c.scale.x << ", " << c.scale.y << ", " << c.scale.z);
+    PaintedNode n(c.mesh, glm::vec3(0.0f), c.scale);
+    const PaintSurface& s = n.surface;
+    const std::int64_t texels = std::int64_t(s.size().x) * s.size().y;
+    EXPECT_LE(texels, kMaxPaintTexels);
+    EXPECT_EQ(s.rgba().size(), std::size_t(texels) * 4);
+    ASSERT_GT(s.paintableTexels(), 0);
+    if (c.withinAtItsDensity) {
+      EXPECT_LT(texels, kMaxPaintTexels / 8) << "a car takes a small share of the budget";
+    } else {
+      EXPECT_GT(texels, kMaxPaintTexels / 4) << "no coarser than it needs";
+    }
+    // A stamp at a texel's point paints it.
+    const SurfaceTexel t = surfaceTexels(s).front();
+    n.surface.stamp(n.node.transformPoint(t.point), 1e-3f + glm::length(c.scale) * 0.05f, kBlue);
+    EXPECT_EQ(rgbAt(s, t.index), bytes(kBlue));
+  }
 }
 
 // A stamp paints with full colour inside the inner radius, leaves everything beyond the radius,
