@@ -25,15 +25,19 @@ std::string referenceList(long count) {
   return text;
 }
 
-void BM_ParseReferenceList(benchmark::State& state) {
-  const std::string text = referenceList(state.range(0));
+// Reads `text` once an iteration, with the checks a load makes at `maxDepth`.
+void parseEach(benchmark::State& state, const std::string& text, int maxDepth) {
   for (auto _ : state) {
     nlohmann::json doc;
-    auto err = gy::parseJsonText(text, 64, /*comments=*/true, doc);
+    auto err = gy::parseJsonText(text, maxDepth, /*comments=*/true, doc);
     if (err) state.SkipWithError(err->c_str());
     benchmark::DoNotOptimize(doc);
   }
   state.SetBytesProcessed(static_cast<long>(state.iterations()) * static_cast<long>(text.size()));
+}
+
+void BM_ParseReferenceList(benchmark::State& state) {
+  parseEach(state, referenceList(state.range(0)), 64);
 }
 BENCHMARK(BM_ParseReferenceList)
     ->Arg(10000)
@@ -47,14 +51,7 @@ void BM_ParseFactory(benchmark::State& state) {
   std::ifstream in(GEARYARD_ASSETS_DIR "/factory.json", std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  for (auto _ : state) {
-    nlohmann::json doc;
-    auto err = gy::parseJsonText(text, 256, /*comments=*/true, doc);
-    if (err) state.SkipWithError(err->c_str());
-    benchmark::DoNotOptimize(doc);
-  }
-  state.SetBytesProcessed(static_cast<long>(state.iterations()) * static_cast<long>(text.size()));
+  parseEach(state, buffer.str(), 256);
 }
 BENCHMARK(BM_ParseFactory)->Unit(benchmark::kMillisecond);
 

@@ -120,10 +120,12 @@ void extention::start() {
 void extention::activeon() {
   if (ParticleEffect* effect = openmap.get()) effect->play();
   // The line's workers are hired before its area shows, so they come with it.
-  levelLoader.Loadhemployees(prefs());
-  if (levelLoader.hemployees < lineworkers) {
-    levelLoader.hemployees = lineworkers;
-    levelLoader.Savehemployees(prefs());
+  if (lineworkers > 0) {
+    levelLoader.Loadhemployees(prefs());
+    if (levelLoader.hemployees < lineworkers) {
+      levelLoader.hemployees = lineworkers;
+      levelLoader.Savehemployees(prefs());
+    }
   }
   payzone::open(actives, deactives, node());
 }

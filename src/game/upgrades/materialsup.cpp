@@ -179,14 +179,17 @@ void MaterialsUp::heavyup() {
   buy(kHeavy);
 }
 
+// How many of the row's prices are ever charged: all of them, or all but the last, which the
+// formula and heavy rows only show at their top.
+long long MaterialsUp::chargedLevels(const MaterialRow& row) const {
+  return static_cast<long long>((this->*row.prices).size()) - (row.lastPriceShownOnly ? 1 : 0);
+}
+
 void MaterialsUp::buy(const MaterialRow& row) {
   levelLoader.load(row.key, prefs());
   levelLoader.Loadmoney(prefs());
   int& level = levelLoader.*row.level;
-  const std::vector<int>& prices = this->*row.prices;
-  const long long charged =
-      static_cast<long long>(prices.size()) - (row.lastPriceShownOnly ? 1 : 0);
-  const int* price = level < charged ? entry(prices, level) : nullptr;
+  const int* price = level < chargedLevels(row) ? entry(this->*row.prices, level) : nullptr;
   if (price && levelLoader.money >= *price) {
     levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) - *price);
     levelLoader.Savemoney(prefs());
@@ -232,9 +235,7 @@ void MaterialsUp::enableBuy(const MaterialRow& row, int level) {
   Button* button = price ? price->node().getComponentInParent<Button>() : nullptr;
   if (!button) return;
   const partgenerator* generator = row.generator(*this);
-  const long long charged =
-      static_cast<long long>((this->*row.prices).size()) - (row.lastPriceShownOnly ? 1 : 0);
-  button->interactable = level >= 0 && level < charged && level < row.top && generator &&
+  button->interactable = level >= 0 && level < chargedLevels(row) && level < row.top && generator &&
                          generator->node().activeInHierarchy();
 }
 

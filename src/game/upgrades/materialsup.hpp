@@ -66,6 +66,7 @@ class MaterialsUp : public Component {
   void buy(const MaterialRow& row);
   void showRow(const MaterialRow& row);
   void enableBuy(const MaterialRow& row, int level);
+  long long chargedLevels(const MaterialRow& row) const;
   void showSellPrice();
 };
 

@@ -58,6 +58,21 @@ bool tryLock(int fd) {
   throw StoreFaultError("cannot lock the save: " + std::string(std::strerror(errno)));
 }
 
+// Locks `fd` for `save`, or closes it and throws: in use when another game holds the lock.
+void lockOrRefuse(int fd, const std::filesystem::path& save) {
+  bool locked = false;
+  try {
+    locked = tryLock(fd);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (!locked) {
+    ::close(fd);
+    throwInUse(save);
+  }
+}
+
 }  // namespace
 
 SaveLock::SaveLock(const std::filesystem::path& save) : save_(save), guard_(save) {
@@ -78,17 +93,7 @@ SaveLock::SaveLock(const std::filesystem::path& save) : save_(save), guard_(save
       throw StoreFaultError("cannot create the lock file " + quoted(guard_) + " of the save " +
                             quoted(save) + ": " + std::strerror(errno));
     }
-    bool locked = false;
-    try {
-      locked = tryLock(fd);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    if (!locked) {
-      ::close(fd);
-      throwInUse(save);
-    }
+    lockOrRefuse(fd, save);
     struct stat opened {};
     struct stat named {};
     if (::fstat(fd, &opened) == 0 && ::stat(guard_.c_str(), &named) == 0 &&
@@ -134,17 +139,7 @@ void SaveLock::holdFile() {
       ::close(fd);
       continue;
     }
-    bool locked = false;
-    try {
-      locked = tryLock(fd);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    if (!locked) {
-      ::close(fd);
-      throwInUse(save_);
-    }
+    lockOrRefuse(fd, save_);
     const std::lock_guard<std::mutex> guard(held.mutex);
     if (!held.files.insert({opened.st_dev, opened.st_ino}).second) {
       ::close(fd);
