@@ -141,6 +141,18 @@ void addText(const Font& font, const Text& text, const ElementFrame& frame,
   if (text.alpha <= 0.0f) return;
   const TextLayout layout =
       layoutText(font, text.text, glm::abs(glm::vec2(text.size)), text.fontSize);
+  if (text.backing > 0.0f && !layout.glyphs.empty()) {
+    glm::vec2 min = layout.glyphs.front().min, max = layout.glyphs.front().max;
+    for (const PlacedGlyph& g : layout.glyphs) {
+      min = glm::min(min, g.min);
+      max = glm::max(max, g.max);
+    }
+    const glm::vec2 pad = glm::vec2(0.45f, 0.3f) * layout.fontSize;
+    OverlayQuad q = quadIn(frame, min - pad, max + pad);
+    q.colour = {Text::kBackingColor, text.backing * text.alpha};
+    q.shape = {float(Shape::Rounded), 0.0f, 1.0f, 0.0f};
+    out.push_back(q);
+  }
   addGlyphs(layout, frame, colourOf(text), true, out);
 }
 

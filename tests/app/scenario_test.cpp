@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/scenario.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/ui/graphic.hpp"
 
 namespace gy {
 namespace {
@@ -111,6 +114,38 @@ TEST(ScenarioRefusals, AFrameBudgetStopsALongScript) {
   EXPECT_NE(beyond.err.find("step 2: the script runs more than 100 frames in all"),
             std::string::npos)
       << beyond.err;
+}
+
+
+// A script's pointer is given on the 1080 x 1920 reference screen: on a smaller or larger screen
+// it is scaled as the overlay is, so the joystick's knob sits on its base wherever the stick was
+// pressed and stays within its reach.
+TEST(ScenarioPointer, TheKnobFollowsTheScriptedPointerAtEverySize) {
+  for (const glm::vec2 size : {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(1440, 3200),
+                               glm::vec2(720, 1280)}) {
+    SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+    ScenarioOptions options;
+    options.screenSize = size;
+    glm::vec2 base{0.0f}, knob{0.0f};
+    options.finished = [&](Scene& scene) {
+      const auto centre = [&](const char* name) {
+        const ScreenRect r = scene.findByName(name)->getComponent<Image>()->screenRect();
+        return (r.min + r.max) * 0.5f;
+      };
+      base = centre("joystick");
+      knob = centre("knob");
+    };
+    const Outcome run = runScript(R"([{"load": null}, {"frames": 2},
+        {"pointer": "down", "at": [540, 500]}, {"frames": 2},
+        {"pointer": "drag", "at": [600, 500]}, {"frames": 2}])",
+                                  options);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const float scale = size.x / 1080.0f;
+    EXPECT_NEAR(base.x, 540.0f * scale, 1.0f);
+    EXPECT_NEAR(base.y, 500.0f * scale, 1.0f);
+    EXPECT_NEAR(knob.x - base.x, 60.0f * scale, 1.0f);
+    EXPECT_NEAR(knob.y, base.y, 1.0f);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/tutorial/register.hpp"
 
+#include "game/tutorial/guidehint.hpp"
 #include "game/tutorial/ojig.hpp"
 #include "game/tutorial/tut.hpp"
 
@@ -9,6 +10,7 @@ void registerTutorialTypes(TypeRegistry& types) {
   types.add<TUT>();
   types.add<tutactivate>();
   types.add<OJig>();
+  types.add<guidehint>();
 }
 
 }  // namespace gy

@@ -271,6 +271,20 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field behind a getter only: scene files and scripts read it, and setting it is refused.
+  template <class G>
+  TypeBuilder& readOnly(std::string_view name, G (T::*getter)() const) {
+    using M = std::remove_cvref_t<G>;
+    FieldInfo& f = add<M>(name);
+    f.get = [getter](const Component& c) {
+      return FieldTraits<M>::get((static_cast<const T&>(c).*getter)());
+    };
+    f.set = [name = std::string(name)](Component&, const Value&) -> std::optional<std::string> {
+      return "\"" + name + "\" is read only";
+    };
+    return *this;
+  }
+
   // Adds a load-time check to the field listed last (see FieldInfo::check).
   TypeBuilder& checked(std::function<std::optional<std::string>(const T&)> check) {
     info_.fields.back().check = [check = std::move(check)](const Component& c) {

@@ -5,7 +5,9 @@
 
 namespace gy {
 
-void ChannelCounter::describe(TypeBuilder<ChannelCounter>&) {}
+void ChannelCounter::describe(TypeBuilder<ChannelCounter>& t) {
+  t.readOnly("red", &ChannelCounter::red).readOnly("total", &ChannelCounter::total);
+}
 
 int ChannelCounter::total() const {
   const PaintSurface* surface = node().getComponent<PaintSurface>();

@@ -1,7 +1,8 @@
 #pragma once
 // Counts the texels of the PaintSurface on the same node by colour: every paintable texel, and
 // those counted red (see paint_surface.hpp). Both are 0 until the surface has laid itself out,
-// and when the node has no surface.
+// and when the node has no surface. Scripts read both as the fields "red" and "total" (read
+// only), so they can follow a paint job.
 
 #include "platform/core/component.hpp"
 

@@ -53,7 +53,9 @@ void Image::describe(TypeBuilder<Image>& t) {
 }
 
 void Text::describe(TypeBuilder<Text>& t) {
-  t.field("text", &Text::text).field("fontSize", &Text::fontSize);
+  t.field("text", &Text::text)
+      .field("fontSize", &Text::fontSize)
+      .field("backing", &Text::backing);
 }
 
 }  // namespace gy

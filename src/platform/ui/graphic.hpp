@@ -68,6 +68,12 @@ class Text : public Graphic {
 
   std::string text;
   float fontSize = 36.0f;  // layout pixels
+  // The opacity of a dark rounded backing drawn behind the laid-out lines (0: none), so that a
+  // hint reads over a light floor as well as a dark one.
+  float backing = 0.0f;
+
+  // The backing's colour: white text on it stays above 13:1 at an opacity of 0.85 over white.
+  static constexpr glm::vec3 kBackingColor{0.05f, 0.06f, 0.08f};
 };
 
 }  // namespace gy

@@ -1,0 +1,91 @@
+#include "game/tutorial/guidehint.hpp"
+
+#include "game/carriers/towcar.hpp"
+#include "game/player/player.hpp"
+#include "game/sales/moneyroll.hpp"
+#include "game/sales/parkingspot.hpp"
+#include "game/state/keys.hpp"
+#include "game/state/tutorial_steps.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/ui/graphic.hpp"
+
+namespace gy {
+
+void guidehint::describe(TypeBuilder<guidehint>& t) {
+  t.field("label", &guidehint::label)
+      .field("truck", &guidehint::truck)
+      .field("hub", &guidehint::hub)
+      .field("arrowtext", &guidehint::arrowtext)
+      .field("parking", &guidehint::parking)
+      .field("lines", &guidehint::lines)
+      .field("wait", &guidehint::wait)
+      .field("board", &guidehint::board)
+      .field("waitcar", &guidehint::waitcar)
+      .field("collect", &guidehint::collect);
+}
+
+namespace {
+// The guide's stops at a station (even) and at its roller (odd), before the parking (8).
+constexpr int kLastRoller = 7;
+constexpr int kBoardCar = 9;
+}  // namespace
+
+void guidehint::start() {
+  if (const player* h = hub.get()) piles_ = {h->money, h->money1, h->money2};
+  if (const towcar* t = truck.get()) lastStack_ = t->heightc;
+  if (Text* t = label.get()) t->node().setActive(false);
+}
+
+bool guidehint::carParked() const {
+  const Node* lot = parking.get();
+  if (!lot) return false;
+  for (const parkingspot* s : lot->getComponentsInChildren<parkingspot>())
+    if (s->spot) return true;
+  return false;
+}
+
+const std::string* guidehint::line() {
+  const towcar* t = truck.get();
+  const player* h = hub.get();
+  if (!t || !h) return nullptr;
+  levelLoader.load(Key::tut, prefs());
+  const int tut = levelLoader.tut;
+  if (tut == tutorial::kBoardTruck) return nullptr;  // the first hint says it
+
+  if (t->arrowshow) {
+    const int at = t->arrownum;
+    const bool inTruck = h->cardrive && h->car == NodeRef(&t->node());
+    if (at <= kLastRoller + 1 && !inTruck) return &board;
+    if (scene().clock().time() - stackChanged_ < kSettle) {
+      // The truck is at the station or roller the step-1 hint named: that hint is done.
+      setActive(arrowtext, false);
+      return &wait;
+    }
+    if (arrowtext && arrowtext->activeSelf()) return nullptr;
+    if (at == kBoardCar && !h->cardrive && !carParked()) return &waitcar;
+    if (at >= 0 && static_cast<std::size_t>(at) < lines.size()) return &lines[std::size_t(at)];
+    return nullptr;
+  }
+  if (tut == tutorial::kSellCar)
+    for (NodeRef n : piles_)
+      if (const moneyroll* pile = n ? n->getComponent<moneyroll>() : nullptr;
+          pile && pile->soldcars > 0)
+        return &collect;
+  return nullptr;
+}
+
+void guidehint::update() {
+  if (const towcar* t = truck.get(); t && t->heightc != lastStack_) {
+    lastStack_ = t->heightc;
+    stackChanged_ = scene().clock().time();
+  }
+  Text* text = label.get();
+  if (!text) return;
+  const std::string* say = line();
+  const bool show = say && !say->empty();
+  if (show) text->text = *say;
+  text->node().setActive(show);
+}
+
+}  // namespace gy
