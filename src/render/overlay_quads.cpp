@@ -167,12 +167,18 @@ void addBox(glm::vec2 min, glm::vec2 max, const ElementFrame& frame, glm::vec4 c
 namespace {
 
 // Where a screen element lies: its hit rectangle, one layout unit being its scale in pixels.
+// A node turned about the screen's normal (an arrow pointing the way) is drawn turned.
 ElementFrame screenFrame(const Graphic& g) {
   const ScreenRect r = g.screenRect();
   const glm::vec2 size = glm::max(glm::abs(glm::vec2(g.size)), glm::vec2(1e-6f));
   const glm::vec2 perUnit = (r.max - r.min) / size;
-  return {
-      glm::vec3((r.min + r.max) * 0.5f, 0.0f), {perUnit.x, 0.0f, 0.0f}, {0.0f, perUnit.y, 0.0f}};
+  glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+  const Canvas* canvas = Canvas::topOf(g.node());
+  for (const Node* n = &g.node(); n && (!canvas || n != &canvas->node()); n = n->parent())
+    turn = n->localRotation() * turn;
+  const glm::vec3 x = turn * glm::vec3(1.0f, 0.0f, 0.0f), y = turn * glm::vec3(0.0f, 1.0f, 0.0f);
+  return {glm::vec3((r.min + r.max) * 0.5f, 0.0f), glm::vec3(x.x, x.y, 0.0f) * perUnit.x,
+          glm::vec3(y.x, y.y, 0.0f) * perUnit.y};
 }
 
 // The node's enabled Images and Texts, in the order of its components.

@@ -19,7 +19,8 @@ void guidehint::describe(TypeBuilder<guidehint>& t) {
       .field("arrowtext", &guidehint::arrowtext)
       .field("parking", &guidehint::parking)
       .field("lines", &guidehint::lines)
-      .field("wait", &guidehint::wait)
+      .field("loading", &guidehint::loading)
+      .field("unloading", &guidehint::unloading)
       .field("board", &guidehint::board)
       .field("waitcar", &guidehint::waitcar)
       .field("collect", &guidehint::collect);
@@ -60,7 +61,7 @@ const std::string* guidehint::line() {
     if (scene().clock().time() - stackChanged_ < kSettle) {
       // The truck is at the station or roller the step-1 hint named: that hint is done.
       setActive(arrowtext, false);
-      return &wait;
+      return stackGrew_ ? &loading : &unloading;
     }
     if (arrowtext && arrowtext->activeSelf()) return nullptr;
     if (at == kBoardCar && !h->cardrive && !carParked()) return &waitcar;
@@ -77,6 +78,7 @@ const std::string* guidehint::line() {
 
 void guidehint::update() {
   if (const towcar* t = truck.get(); t && t->heightc != lastStack_) {
+    stackGrew_ = t->heightc > lastStack_;
     lastStack_ = t->heightc;
     stackChanged_ = scene().clock().time();
   }

@@ -27,7 +27,8 @@ class guidehint : public Component {
   NodeRef arrowtext;        // the tutorial's step-1 hint, which says the first stop itself
   NodeRef parking;          // the parking spots' node
   std::vector<std::string> lines;  // what to do at each guide index (0 to 10)
-  std::string wait;         // while the truck's stack grows or shrinks
+  std::string loading;      // while the truck's stack grows at a station
+  std::string unloading;    // while it shrinks at a roller
   std::string board;        // the player left the truck before the tour's end
   std::string waitcar;      // at the parking before the first car has parked
   std::string collect;      // after the first sale, while a pile holds sold cars
@@ -47,6 +48,7 @@ class guidehint : public Component {
   std::vector<NodeRef> piles_;
   int lastStack_ = 0;
   double stackChanged_ = -1e9;
+  bool stackGrew_ = false;
 };
 
 }  // namespace gy

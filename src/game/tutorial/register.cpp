@@ -1,5 +1,6 @@
 #include "game/tutorial/register.hpp"
 
+#include "game/tutorial/edgearrow.hpp"
 #include "game/tutorial/guidehint.hpp"
 #include "game/tutorial/ojig.hpp"
 #include "game/tutorial/tut.hpp"
@@ -11,6 +12,7 @@ void registerTutorialTypes(TypeRegistry& types) {
   types.add<tutactivate>();
   types.add<OJig>();
   types.add<guidehint>();
+  types.add<edgearrow>();
 }
 
 }  // namespace gy
