@@ -202,7 +202,7 @@ class Runner {
       throw ScriptError("load takes null (the game's scene) or a file name");
     // A new scene replaces the old one; the store carries over.
     scene_.reset();
-    scene_ = loadWorld(file, *store_, options_.screenSize);
+    scene_ = loadWorld(file, *store_, Screen::kDefaultSize);
   }
 
   // A relative scene path is tried from the current directory, then from the script's folder.
@@ -216,9 +216,7 @@ class Runner {
     const json* at = s.contains("at") ? &s.at("at") : nullptr;
     if (!at || !at->is_array() || at->size() != 2)
       throw ScriptError("pointer needs \"at\": [x, y] in screen pixels");
-    const glm::vec2 reference{worldNumber((*at)[0], "pointer's \"at\""),
-                              worldNumber((*at)[1], "pointer's \"at\"")};
-    return reference * (options_.screenSize.x / Screen::kDefaultSize.x);
+    return {worldNumber((*at)[0], "pointer's \"at\""), worldNumber((*at)[1], "pointer's \"at\"")};
   }
 
   void pointer(const json& s, const json& arg) {

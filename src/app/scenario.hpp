@@ -10,8 +10,6 @@
 #include <optional>
 #include <string_view>
 
-#include <glm/glm.hpp>
-
 namespace gy {
 
 class Scene;
@@ -23,10 +21,6 @@ struct ScenarioOptions {
   // The most frames the whole script may run (a fuzzer keeps its runs short); none by default
   // beyond each step's own limit of a day of game time.
   std::optional<long> frameBudget;
-  // The screen the game plays on. A script's pointer positions are given on the 1080 x 1920
-  // reference screen and are scaled as the overlay is, by the width (the screenshot mode plays at
-  // the picture's size, and the joystick's knob stays on its base).
-  glm::vec2 screenSize{1080.0f, 1920.0f};
   // Called with the scene as the script left it, when every step has run (the screenshot mode
   // draws it); not called for a script that is refused.
   std::function<void(Scene&)> finished;

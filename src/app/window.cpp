@@ -100,7 +100,6 @@ int screenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream
     ScenarioOptions s;
     s.script = *options.scenario;
     s.scene = options.scene;
-    s.screenSize = glm::vec2(vp.size);
     s.finished = draw;
     code = runScenario(s, out, err);
   } else {

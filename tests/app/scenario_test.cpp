@@ -1,5 +1,6 @@
 // Scripts the runner must refuse: each is a bad script (exit 2) whose message names the step.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "app/scenario.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/screen.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace gy {
@@ -116,18 +118,19 @@ TEST(ScenarioRefusals, AFrameBudgetStopsALongScript) {
       << beyond.err;
 }
 
-
-// A script's pointer is given on the 1080 x 1920 reference screen: on a smaller or larger screen
-// it is scaled as the overlay is, so the joystick's knob sits on its base wherever the stick was
-// pressed and stays within its reach.
+// A screen that changes size while the stick is held (the screenshot mode draws a script's last
+// frame at the picture's size) moves the base with the overlay, and the knob stays on it.
 TEST(ScenarioPointer, TheKnobFollowsTheScriptedPointerAtEverySize) {
-  for (const glm::vec2 size : {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(1440, 3200),
-                               glm::vec2(720, 1280)}) {
+  for (const glm::vec2 size :
+       {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(1440, 3200), glm::vec2(720, 1280)}) {
     SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
     ScenarioOptions options;
-    options.screenSize = size;
     glm::vec2 base{0.0f}, knob{0.0f};
     options.finished = [&](Scene& scene) {
+      // As the screenshot mode does: the script plays on the reference screen, the picture is
+      // drawn at its own size after one more frame.
+      scene.service<Screen>().setSize(size);
+      scene.runFrame(1.0f / 60.0f);
       const auto centre = [&](const char* name) {
         const ScreenRect r = scene.findByName(name)->getComponent<Image>()->screenRect();
         return (r.min + r.max) * 0.5f;
@@ -143,7 +146,7 @@ TEST(ScenarioPointer, TheKnobFollowsTheScriptedPointerAtEverySize) {
     const float scale = size.x / 1080.0f;
     EXPECT_NEAR(base.x, 540.0f * scale, 1.0f);
     EXPECT_NEAR(base.y, 500.0f * scale, 1.0f);
-    EXPECT_NEAR(knob.x - base.x, 60.0f * scale, 1.0f);
+    EXPECT_NEAR(knob.x - base.x, std::min(60.0f, 90.0f * scale), 1.0f);
     EXPECT_NEAR(knob.y, base.y, 1.0f);
   }
 }

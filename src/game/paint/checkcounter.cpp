@@ -1,5 +1,7 @@
 #include "game/paint/checkcounter.hpp"
 
+#include <algorithm>
+
 #include "game/paint/spraymanager.hpp"
 #include "platform/core/node.hpp"
 #include "platform/fx/renderer.hpp"
@@ -13,8 +15,13 @@ void checkcounter::describe(TypeBuilder<checkcounter>& t) {
 }
 
 bool checkcounter::painted(int red, int total) {
-  constexpr double kPainted = 0.54;  // below this share of red texels the car is painted
   return ChannelCounter::redBelow(red, total, kPainted);
+}
+
+float checkcounter::primerLeft(int red, int total) {
+  if (total <= 0) return 1.0f;
+  const double share = static_cast<double>(red) / static_cast<double>(total);
+  return static_cast<float>(std::clamp((share - kPainted) / (1.0 - kPainted), 0.0, 1.0));
 }
 
 void checkcounter::start() {

@@ -24,8 +24,12 @@ class checkcounter : public Component {
   void start() override;
   void update() override;
 
-  // Painted enough: less than 54 % of the counted texels red; never while nothing is counted.
+  // Painted enough: less than kPainted of the counted texels red; never while nothing is counted.
+  static constexpr double kPainted = 0.54;
   static bool painted(int red, int total);
+  // How much of the primer is still to cover before the car counts as painted, 1 to 0 (1 while
+  // nothing is counted).
+  static float primerLeft(int red, int total);
 };
 
 }  // namespace gy

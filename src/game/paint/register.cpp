@@ -3,6 +3,7 @@
 #include "game/paint/checkcounter.hpp"
 #include "game/paint/controlspray.hpp"
 #include "game/paint/counterforads.hpp"
+#include "game/paint/painthint.hpp"
 #include "game/paint/spraymanager.hpp"
 
 namespace gy {
@@ -12,6 +13,7 @@ void registerPaintLineTypes(TypeRegistry& types) {
   types.add<controlspray>();
   types.add<checkcounter>();
   types.add<counterforads>();
+  types.add<painthint>();
 }
 
 }  // namespace gy

@@ -121,7 +121,9 @@ void joystickmovement::update() {
     if (character && !vecEqual(dirrot, kZero))
       character->setRotation(
           slerpClamped(character->rotation(), targetRotation, scene().clock().deltaTime() * 15.0f));
-    if (knob) knob->setPosition(pointA + dir);
+    // From the base as it stands now: a screen that changed size since the press has moved the
+    // base with the overlay, and the knob stays on it.
+    if (knob) knob->setPosition(node().position() + dir);
 
     const float length = glm::length(dir);
     if (length > kRunAbove) {

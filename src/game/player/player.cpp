@@ -210,8 +210,7 @@ void player::onTriggerStay(Collider& other) {
     for (const economy::MaterialBonus& b : economy::kMaterialBonus)
       levelLoader.load(b.key, prefs());
     const long long sum = static_cast<long long>(levelLoader.money) +
-                          static_cast<long long>(pile->soldcars) * economy::kCarPrice +
-                          economy::materialBonus(levelLoader);
+                          economy::pileCollection(pile->soldcars, levelLoader);
     levelLoader.money = saturatedInt(sum);
     levelLoader.Savemoney(prefs());
     pile->soldcars = 0;

@@ -5,6 +5,7 @@
 #include "game/sales/money.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/sales/parkingspot.hpp"
+#include "game/sales/risinggain.hpp"
 #include "game/sales/salesman.hpp"
 #include "game/sales/wholecar.hpp"
 
@@ -18,6 +19,7 @@ void registerSalesTypes(TypeRegistry& types) {
   types.add<activatemoney>();
   types.add<parkingspot>();
   types.add<salesman>();
+  types.add<risinggain>();
 }
 
 }  // namespace gy

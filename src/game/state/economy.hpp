@@ -36,6 +36,11 @@ inline long long materialBonus(const LevelLoader& levels) {
   return sum;
 }
 
+// What a collection of a pile that holds `soldcars` pays: the cars and the bonus once.
+inline long long pileCollection(int soldcars, const LevelLoader& levels) {
+  return static_cast<long long>(soldcars) * kCarPrice + materialBonus(levels);
+}
+
 inline constexpr int kBillPays = 40;        // a flying bill, when it arrives
 inline constexpr int kPaintJobPays = 1500;  // a painted car, at once
 

@@ -47,8 +47,7 @@ bool edgearrow::onScreen(glm::vec3 p, glm::vec2 size, float inset) {
 }
 
 edgearrow::Placement edgearrow::place(glm::vec3 p, glm::vec2 size, float inset, float above) {
-  if (onScreen(p, size, inset))
-    return {{p.x, std::min(p.y + above, size.y - inset)}, 0.0f};
+  if (onScreen(p, size, inset)) return {{p.x, std::min(p.y + above, size.y - inset)}, 0.0f};
   // Off screen: from the centre towards the point (mirrored when it is behind the camera), cut
   // at the inset rectangle.
   const glm::vec2 centre = size * 0.5f;
@@ -56,8 +55,8 @@ edgearrow::Placement edgearrow::place(glm::vec3 p, glm::vec2 size, float inset, 
   if (p.z <= 0.0f) d = -d;
   if (glm::length(d) < 1e-3f) d = {0.0f, -1.0f};
   const glm::vec2 half = glm::max(centre - glm::vec2(inset), glm::vec2(1.0f));
-  const float t = std::min(half.x / std::max(std::abs(d.x), 1e-6f),
-                           half.y / std::max(std::abs(d.y), 1e-6f));
+  const float t =
+      std::min(half.x / std::max(std::abs(d.x), 1e-6f), half.y / std::max(std::abs(d.y), 1e-6f));
   // The picture points down (0 degrees); turning it by a counter-clockwise angle a points it at
   // (sin a, -cos a).
   const float degrees = glm::degrees(std::atan2(d.x, -d.y));
@@ -90,8 +89,8 @@ void edgearrow::update() {
     offset += n->localPosition();
   }
   const glm::vec2 size = Screen::sizeOf(scene());
-  const Placement p = place(camera->worldToScreen(goal->position()), size, margin * scale,
-                            above * scale);
+  const Placement p =
+      place(camera->worldToScreen(goal->position()), size, margin * scale, above * scale);
   arrow->setActive(true);
   arrow->setLocalPosition(glm::vec3(p.at / scale, 0.0f) - offset);
   arrow->setLocalRotation(eulerToQuat({0.0f, 0.0f, p.degrees}));

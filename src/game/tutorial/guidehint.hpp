@@ -21,17 +21,17 @@ class guidehint : public Component {
   GY_COMPONENT(guidehint, Component)
 
  public:
-  Ref<Text> label;          // this hint's own text, shown while it has something to say
-  Ref<gy::towcar> truck;    // the truck with the guide arrow
-  Ref<gy::player> hub;      // the player character's hub (driving, the money piles)
-  NodeRef arrowtext;        // the tutorial's step-1 hint, which says the first stop itself
-  NodeRef parking;          // the parking spots' node
+  Ref<Text> label;                 // this hint's own text, shown while it has something to say
+  Ref<gy::towcar> truck;           // the truck with the guide arrow
+  Ref<gy::player> hub;             // the player character's hub (driving, the money piles)
+  NodeRef arrowtext;               // the tutorial's step-1 hint, which says the first stop itself
+  NodeRef parking;                 // the parking spots' node
   std::vector<std::string> lines;  // what to do at each guide index (0 to 10)
-  std::string loading;      // while the truck's stack grows at a station
-  std::string unloading;    // while it shrinks at a roller
-  std::string board;        // the player left the truck before the tour's end
-  std::string waitcar;      // at the parking before the first car has parked
-  std::string collect;      // after the first sale, while a pile holds sold cars
+  std::string loading;             // while the truck's stack grows at a station
+  std::string unloading;           // while it shrinks at a roller
+  std::string board;               // the player left the truck before the tour's end
+  std::string waitcar;             // at the parking before the first car has parked
+  std::string collect;             // after the first sale, while a pile holds sold cars
 
   void start() override;
   void update() override;

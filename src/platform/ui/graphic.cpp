@@ -53,9 +53,7 @@ void Image::describe(TypeBuilder<Image>& t) {
 }
 
 void Text::describe(TypeBuilder<Text>& t) {
-  t.field("text", &Text::text)
-      .field("fontSize", &Text::fontSize)
-      .field("backing", &Text::backing);
+  t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("backing", &Text::backing);
 }
 
 }  // namespace gy
