@@ -40,7 +40,7 @@ void risinggain::update() {
   if (const moneyroll* p = pile.get()) {
     if (lastSold_ > 0 && p->soldcars == 0) {
       for (const economy::MaterialBonus& b : economy::kMaterialBonus)
-        levelLoader.load(b.key, prefs());
+        levelLoader.load(b.key, storeOf(*this));
       show(economy::pileCollection(lastSold_, levelLoader));
     }
     lastSold_ = p->soldcars;

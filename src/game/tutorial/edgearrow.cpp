@@ -34,7 +34,7 @@ Node* edgearrow::target() const {
   towcar* t = truck.get();
   if (!t) return nullptr;
   LevelLoader state;
-  state.load(Key::tut, prefs());
+  state.load(Key::tut, storeOf(*this));
   if (state.tut == tutorial::kBoardTruck) return &t->node();
   if (!t->arrowshow || t->arrownum < 0 || std::size_t(t->arrownum) >= t->arrowlook.size())
     return nullptr;

@@ -50,7 +50,7 @@ const std::string* guidehint::line() {
   const towcar* t = truck.get();
   const player* h = hub.get();
   if (!t || !h) return nullptr;
-  levelLoader.load(Key::tut, prefs());
+  levelLoader.load(Key::tut, storeOf(*this));
   const int tut = levelLoader.tut;
   if (tut == tutorial::kBoardTruck) return nullptr;  // the first hint says it
 

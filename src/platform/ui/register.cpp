@@ -27,6 +27,7 @@ void registerUiTypes(TypeRegistry& types) {
   types.add<Text>();
   types.add<Button>();
   types.add<ScreenAnchor>();
+  types.add<TapOutside>();
   types.addNodeField(textField());
 }
 
