@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/carriers/towcar.hpp"
+#include "game/player/player.hpp"
 #include "game/state/keys.hpp"
 #include "game/state/level_loader.hpp"
 #include "game/state/tutorial_steps.hpp"
@@ -20,6 +21,7 @@ void edgearrow::describe(TypeBuilder<edgearrow>& t) {
   t.field("truck", &edgearrow::truck)
       .field("pointer", &edgearrow::pointer)
       .field("hintarrow", &edgearrow::hintarrow)
+      .field("hub", &edgearrow::hub)
       .field("margin", &edgearrow::margin)
       .field("above", &edgearrow::above);
 }
@@ -30,6 +32,10 @@ void edgearrow::start() {
   setActive(pointer, false);
 }
 
+namespace {
+constexpr int kParkTruck = 8;  // the guide's stop at the stacker, the last one in the truck
+}  // namespace
+
 Node* edgearrow::target() const {
   towcar* t = truck.get();
   if (!t) return nullptr;
@@ -38,6 +44,10 @@ Node* edgearrow::target() const {
   if (state.tut == tutorial::kBoardTruck) return &t->node();
   if (!t->arrowshow || t->arrownum < 0 || std::size_t(t->arrownum) >= t->arrowlook.size())
     return nullptr;
+  // On foot before the tour's end (a game resumed on it): back to the truck first.
+  const player* h = hub.get();
+  if (t->arrownum <= kParkTruck && h && !(h->cardrive && h->car == NodeRef(&t->node())))
+    return &t->node();
   return t->arrowlook[std::size_t(t->arrownum)].get();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Points the way on the screen while the guide shows: a yellow arrow above the guide's target
 // when it is on screen, and at the screen's edge, turned towards it, when it is not. The target
-// is the tow truck before the first boarding, then the truck guide arrow's current look point,
+// is the tow truck whenever the player should get into it (before the first boarding, or on foot
+// in a game resumed halfway round the tour), else the truck guide arrow's current look point,
 // until the first sale ends the guide. While the tutorial's step-1 arrow hint is shown, that
 // image is the pointer; otherwise the component's own.
 
@@ -11,12 +12,14 @@ namespace gy {
 
 class Camera;
 class towcar;
+class player;
 
 class edgearrow : public Component {
   GY_COMPONENT(edgearrow, Component)
 
  public:
   Ref<gy::towcar> truck;  // the truck with the guide arrow
+  Ref<gy::player> hub;    // the player character's hub: on foot or in the truck
   NodeRef pointer;        // the arrow image, under the screen canvas
   NodeRef hintarrow;      // the tutorial's step-1 arrow hint
   float margin = 110.0f;  // layout pixels kept between the arrow's centre and the screen's edge

@@ -57,7 +57,9 @@ const std::string* guidehint::line() {
   if (t->arrowshow) {
     const int at = t->arrownum;
     const bool inTruck = h->cardrive && h->car == NodeRef(&t->node());
-    if (at <= kLastRoller + 1 && !inTruck) return &board;
+    // A game resumed on the tour starts on foot (the step-1 hint then says where to go).
+    if (at <= kLastRoller + 1 && !inTruck)
+      return arrowtext && arrowtext->activeSelf() ? nullptr : &board;
     if (scene().clock().time() - stackChanged_ < kSettle) {
       // The truck is at the station or roller the step-1 hint named: that hint is done.
       setActive(arrowtext, false);
