@@ -60,6 +60,18 @@ TEST(PaintWatcher, LessThanFiftyFourPercentRedIsPainted) {
     EXPECT_EQ(checkcounter::painted(c.red, c.total), c.painted) << c.red << " of " << c.total;
 }
 
+// The ring the player watches: full on a fresh car, empty exactly when the car counts as painted.
+TEST(PaintWatcher, TheRingShowsThePrimerLeftUntilTheCarIsPainted) {
+  struct Case {
+    int red, total;
+    float left;
+  };
+  for (const Case& c : {Case{100, 100, 1.0f}, Case{77, 100, 0.5f}, Case{54, 100, 0.0f},
+                        Case{20, 100, 0.0f}, Case{0, 0, 1.0f}})
+    EXPECT_NEAR(checkcounter::primerLeft(c.red, c.total), c.left, 1e-5f)
+        << c.red << " of " << c.total;
+}
+
 TEST(PaintJob, RollsInTurnsInTheBoothIsPaidOnceAndRollsOut) {
   Booth b;
   const int before = b.money();

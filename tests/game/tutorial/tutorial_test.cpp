@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/player/yard.hpp"
+#include "game/tutorial/edgearrow.hpp"
 #include "game/tutorial/ojig.hpp"
 #include "game/tutorial/tut.hpp"
 
@@ -47,6 +48,36 @@ TEST(TutorialStart, AWaitingNodeStaysHiddenUntilTheNextStart) {
   Yard next(Screen::kDefaultSize, "../../tutorial/data/hints.json",
             [&](prefs::Store& s) { setKey(s, Key::tut, getKey(y.store, Key::tut)); });
   EXPECT_TRUE(next.node("fromfour").activeSelf());
+}
+
+// [SECTION] The arrow towards the guide's target
+
+// On a 1000 x 2000 screen keeping 100 from its edges: over a target in view, at the edge towards
+// one beyond it (turned from pointing down), mirrored for one behind the camera.
+TEST(GuideArrow, PointsAtTheTargetFromAboveOrFromTheScreensEdge) {
+  const glm::vec2 size{1000.0f, 2000.0f};
+  const struct {
+    const char* what;
+    glm::vec3 target;
+    glm::vec2 at;
+    float degrees;
+  } cases[] = {
+      {"in view", {500, 600, 10}, {500, 750}, 0.0f},
+      {"in view near the top", {500, 1880, 10}, {500, 1900}, 0.0f},
+      {"far left", {-4000, 1000, 10}, {100, 1000}, -90.0f},
+      {"right", {3000, 1000, 10}, {900, 1000}, 90.0f},
+      {"below", {500, -3000, 10}, {500, 100}, 0.0f},
+      {"above", {500, 5000, 10}, {500, 1900}, 180.0f},
+      {"in the margin", {50, 1000, 10}, {100, 1000}, -90.0f},
+      {"behind, seen to the right", {900, 1000, -5}, {100, 1000}, -90.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const edgearrow::Placement p = edgearrow::place(c.target, size, 100.0f, 150.0f);
+    EXPECT_NEAR(p.at.x, c.at.x, 0.01f);
+    EXPECT_NEAR(p.at.y, c.at.y, 0.01f);
+    EXPECT_NEAR(std::remainder(p.degrees - c.degrees, 360.0f), 0.0f, 0.01f);
+  }
 }
 
 // [SECTION] The wobble
