@@ -116,7 +116,8 @@
   hook.read = function (path) { return call('gy_hook_read', [path]); };
   // Writes a field, or a saved key ("prefs.money"), as a scenario's "set" does.
   hook.write = function (path, value) { call('gy_hook_write', [path, JSON.stringify(value)]); };
-  // The overlay element's centre in CSS pixels of the canvas, or null when it is not shown.
+  // The overlay element's centre in CSS pixels of the canvas, or where the camera shows a node of
+  // the world; null when it is not shown.
   hook.point = function (selector) { return call('gy_hook_point', [selector]); };
   hook.stats = function () { return call('gy_hook_stats', []); };
   // The engine's figures for a fixed little scene, as the desktop's `gearyard probe` prints them.

@@ -151,6 +151,112 @@ function launch(userDir, extraArgs = []) {
   });
 }
 
+// [SECTION] A new player's first run at 412 x 915: from the first frame to the first sale, the
+// truck in view at once, and at every step a hint on the screen and the way pointed: the arrow
+// over its target, or at the screen's edge towards it.
+const truckRed = (r, g, b) => r > 150 && g < 110 && b < 100 && r - g > 90;
+const onPhone = (at) => Array.isArray(at) && at[0] >= 0 && at[0] <= phone.width &&
+  at[1] >= 0 && at[1] <= phone.height;
+
+// The hint showing and the arrow pointing, both on the screen; the step's name for the message.
+async function expectGuided(page, step) {
+  const seen = await page.evaluate(() => {
+    const g = window.gearyard;
+    const hint = ['#ftut', '#arrowtext', '#guidehint'].find((h) => g.read(h + '.visible') === true);
+    const arrow = ['#guidearrow', '#arrowshow'].find((a) => g.read(a + '.visible') === true);
+    return { hint, text: hint && g.read(hint + '.text'), hintAt: hint && g.point(hint),
+      arrow, arrowAt: arrow && g.point(arrow) };
+  });
+  expect(seen.hint && onPhone(seen.hintAt), `${step}: no hint on the screen (${JSON.stringify(seen)})`);
+  expect(seen.arrow && onPhone(seen.arrowAt), `${step}: no arrow on the screen (${JSON.stringify(seen)})`);
+  return seen.text;
+}
+
+async function waitRead(page, selector, value, timeout = 30000) {
+  await page.waitForFunction(([s, v]) => window.gearyard.read(s) === v, [selector, value],
+    { timeout, polling: 50 }).catch(() => {
+    throw new Error(`${selector} did not become ${JSON.stringify(value)} within ${timeout / 1000} s`);
+  });
+}
+
+async function firstRunChecks(browserContext, url) {
+  const page = await browserContext.newPage();
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => window.gearyard && window.gearyard.ready, null,
+      { timeout: loadLimitMs, polling: 100 });
+    await waitFrames(page, 10);
+    await check('first run: the first frame shows the truck and its hand', async () => {
+      const at = await page.evaluate(() => [window.gearyard.point('#towtruck'),
+        window.gearyard.point('#towtruck/handtut')]);
+      expect(onPhone(at[0]) && onPhone(at[1]), `the truck is at ${at[0]}, its hand at ${at[1]}`);
+      const shot = decodePng(await page.screenshot({ path: path.join(shotDir, 'first-frame.png') }));
+      let red = 0;
+      for (let y = 0; y < shot.height; y += 2)
+        for (let x = 0; x < shot.width; x += 2) {
+          const i = (y * shot.width + x) * shot.channels;
+          if (truckRed(shot.px[i], shot.px[i + 1], shot.px[i + 2])) red++;
+        }
+      const share = red / ((shot.width / 2) * (shot.height / 2));
+      expect(share > 0.004, `the truck's red covers ${(share * 100).toFixed(2)} % of the picture`);
+    });
+    await check('first run: a hint and the way at every step to the first sale', async () => {
+      const g = (f, ...a) => page.evaluate(f, ...a);
+      const place = (what, where) => g(([w, p]) => window.gearyard.write(w + '.position',
+        Array.isArray(p) ? p : window.gearyard.read(p + '.position')), [what, where]);
+      await expectGuided(page, 'before boarding');
+      // SwiftShader plays a few frames a second: a faster line (a speed the save may hold) parks
+      // the first car within the wait.
+      await g(() => window.gearyard.write('prefs.conveyspeed', 8));
+      await place('#player', '#towtruck');
+      await waitRead(page, 'prefs.tut', 1);
+      await waitFrames(page, 2);
+      await expectGuided(page, 'boarded');
+      const tour = [[-18, -15.5], [-18, 18.5], [-6, -15.5], [-6, 18.5], [6, -15.5], [6, 18.5],
+        [18, -15.5], [18, 18.5]];
+      // At each stop the stack moves ("wait"), then the hint names the next stop.
+      const lines = await g(() => window.gearyard.read('@guidehint.lines'));
+      for (let i = 0; i < tour.length; i++) {
+        await place('#towtruck', [tour[i][0], 0, tour[i][1]]);
+        await waitRead(page, '#towtruck@towcar.arrownum', i + 1, 40000);
+        await expectGuided(page, `at stop ${i + 1} of the tour`);
+        await waitRead(page, '#guidehint.text', lines[i + 1], 40000);
+        await expectGuided(page, `leaving stop ${i + 1} of the tour`);
+      }
+      await place('#towtruck', '#stacker');
+      await waitRead(page, '#player@player.cardrive', false);
+      await expectGuided(page, 'out of the truck');
+      await waitRead(page, '#spot0@parkingspot.spot', true, 90000);
+      await waitRead(page, '@cameramovement.inmotion', false);
+      const text = await expectGuided(page, 'a car parked');
+      expect(text === 'Walk into the new car to drive it', `the hint says "${text}"`);
+      await place('#player', '#spot0');
+      await waitRead(page, '#player@player.wholecard', true);
+      await waitFrames(page, 2);
+      await expectGuided(page, 'in the car');
+      // The car at the parking spot, found among the finished cars, goes to the sell point.
+      const moved = await g(() => {
+        const gy = window.gearyard, spot = gy.read('#spot0.position');
+        for (let k = 0; k < 64; k++) {
+          let p;
+          try { p = gy.read(`@wholecar[${k}].position`); } catch (e) { return false; }
+          if (Array.isArray(p) && Math.hypot(p[0] - spot[0], p[2] - spot[2]) < 1) {
+            gy.write(`@wholecar[${k}].position`, gy.read('#sellpoint1.position'));
+            return true;
+          }
+        }
+        return false;
+      });
+      expect(moved, 'no car stands at the parking spot');
+      await waitRead(page, 'prefs.arrowtut', 1, 60000);
+      await waitRead(page, '#guidehint.text', 'Walk into the cash to pick it up', 60000);
+      await page.screenshot({ path: path.join(shotDir, 'first-sale.png') });
+    });
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   expect(fs.existsSync(path.join(outDir, 'gearyard.wasm')), `no web build in ${outDir}`);
   fs.mkdirSync(shotDir, { recursive: true });
@@ -158,6 +264,14 @@ async function main() {
   const url = `http://127.0.0.1:${server.address().port}/`;
   const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'gearyard-chromium-'));
   const report = {};
+  const firstDir = fs.mkdtempSync(path.join(os.tmpdir(), 'gearyard-first-run-'));
+  const firstContext = await launch(firstDir);
+  try {
+    await firstRunChecks(firstContext, url);
+  } finally {
+    await firstContext.close().catch(() => {});
+    fs.rmSync(firstDir, { recursive: true, force: true });
+  }
   let context = await launch(userDir);
   try {
     let page;

@@ -18,6 +18,7 @@
 #include "app/web/page.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
+#include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
@@ -135,15 +136,25 @@ EMSCRIPTEN_KEEPALIVE const char* gy_hook_write(const char* path, const char* val
 }
 
 // The centre of an overlay element (the first drawable of the selected node) as [x, y] CSS
-// pixels on the canvas, where a finger taps it; null when it shows nothing to tap.
+// pixels on the canvas, where a finger taps it; null when it shows nothing to tap. A node of the
+// world (no drawable on it) answers where the main camera shows its position, off the canvas
+// when it is out of view, and null when it is behind the camera or hidden.
 EMSCRIPTEN_KEEPALIVE const char* gy_hook_point(const char* selector) {
   if (!game || !game->scene) return "null";
   try {
     const gy::Node& node = gy::nodeOf(gy::resolveSelector(*game->scene, selector));
-    const auto* graphic = node.getComponent<gy::Graphic>();
-    if (!graphic || !node.activeInHierarchy()) return answer(nullptr);
-    const gy::ScreenRect r = graphic->screenRect();
-    const glm::vec2 at = game->page->toCss((r.min + r.max) * 0.5f);
+    if (!node.activeInHierarchy()) return answer(nullptr);
+    glm::vec2 screen{0.0f};
+    if (const auto* graphic = node.getComponent<gy::Graphic>()) {
+      const gy::ScreenRect r = graphic->screenRect();
+      screen = (r.min + r.max) * 0.5f;
+    } else {
+      const gy::Camera* camera = gy::Camera::main(*game->scene);
+      const glm::vec3 p = camera ? camera->worldToScreen(node.position()) : glm::vec3(0.0f);
+      if (p.z <= 0.0f) return answer(nullptr);
+      screen = glm::vec2(p);
+    }
+    const glm::vec2 at = game->page->toCss(screen);
     return answer(nlohmann::json::array({at.x, at.y}));
   } catch (const std::exception& e) {
     return failure(e);

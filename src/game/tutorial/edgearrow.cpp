@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/carriers/towcar.hpp"
+#include "game/player/cameramovement.hpp"
 #include "game/player/player.hpp"
 #include "game/state/keys.hpp"
 #include "game/state/level_loader.hpp"
@@ -85,7 +86,11 @@ void edgearrow::update() {
   setActive(pointer, false);
   const Node* goal = target();
   const Camera* camera = camera_.get();
-  if (!arrow || !goal || !camera) return;
+  const cameramovement* rig = camera ? camera->node().getComponent<cameramovement>() : nullptr;
+  if (!arrow || !goal || !camera || (rig && rig->inmotion)) {
+    if (arrow && !useHint) arrow->setActive(false);
+    return;
+  }
 
   // The arrow's parent's place in the layout (a group under the canvas moves it) and the
   // canvas's scale from layout to screen pixels.

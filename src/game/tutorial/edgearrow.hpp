@@ -4,7 +4,8 @@
 // is the tow truck whenever the player should get into it (before the first boarding, or on foot
 // in a game resumed halfway round the tour), else the truck guide arrow's current look point,
 // until the first sale ends the guide. While the tutorial's step-1 arrow hint is shown, that
-// image is the pointer; otherwise the component's own.
+// image is the pointer; otherwise the component's own, which hides while the camera is taken
+// over (a showcase, an open panel, a paint job).
 
 #include "platform/core/component.hpp"
 

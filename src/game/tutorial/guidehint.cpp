@@ -1,6 +1,7 @@
 #include "game/tutorial/guidehint.hpp"
 
 #include "game/carriers/towcar.hpp"
+#include "game/player/cameramovement.hpp"
 #include "game/player/player.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/sales/parkingspot.hpp"
@@ -53,6 +54,9 @@ const std::string* guidehint::line() {
   levelLoader.load(Key::tut, storeOf(*this));
   const int tut = levelLoader.tut;
   if (tut == tutorial::kBoardTruck) return nullptr;  // the first hint says it
+  // A showcase, an open panel or a paint job has the screen: nothing to steer for meanwhile.
+  if (const cameramovement* rig = cameramovement::onMainCamera(scene()); rig && rig->inmotion)
+    return nullptr;
 
   if (t->arrowshow) {
     const int at = t->arrownum;

@@ -2,8 +2,9 @@
 // The line of words under the guide arrow, from the first boarding to the first collection: what
 // to do next at each stop of the arrow's tour, "wait" while the truck's stack loads or unloads,
 // back into the truck when the player has left it halfway, and the cash to pick up after the
-// first sale. It only writes its own label; the first hint and the step-1 hint stay the
-// tutorial's (a step-1 hint that the truck has already reached gives way to the wait).
+// first sale; silent while the camera is taken over. It only writes its own label; the first
+// hint and the step-1 hint stay the tutorial's (a step-1 hint that the truck has already reached
+// gives way to the wait).
 
 #include <string>
 #include <vector>
