@@ -1,6 +1,7 @@
 #pragma once
-// One frame of the game on screen: the bars beside a letterboxed game, the world, the world
-// canvases, the screen overlay and, when asked, the frame-time and draw-call readout (F3).
+// One frame of the game on screen: the world and the world canvases over the whole window, the
+// screen overlay in the game's portrait column and, when asked, the frame-time and draw-call
+// readout (F3).
 
 #include <string>
 
@@ -15,7 +16,8 @@ class FrameRenderer {
  public:
   FrameRenderer() = default;
 
-  // Draws `scene` into the bound framebuffer of `drawable` pixels, the game in `viewport`.
+  // Draws `scene` into the bound framebuffer of `drawable` pixels: the world over all of it, the
+  // overlay in `viewport`.
   // `readout` (empty for none) is drawn in the game's top-left corner.
   FrameStats draw(const Scene& scene, glm::ivec2 drawable, const Viewport& viewport,
                   const std::string& readout = {});

@@ -1,8 +1,9 @@
 #pragma once
 // Where the game is drawn in a window, and where a pointer in the window lands on the game's
 // screen. The game is laid out for a portrait phone (9:16): a window at least that tall for its
-// width is filled whole (the overlay fits its width); a wider one gets a centred 9:16 strip with
-// bars at the sides, so no part of the overlay is ever cut off.
+// width is the game's screen whole (the overlay fits its width); in a wider one the game's screen
+// is a centred 9:16 column, so no part of the overlay is ever cut off, and the world is drawn
+// beyond it to the window's sides (see FrameRenderer).
 
 #include <glm/glm.hpp>
 

@@ -58,7 +58,10 @@ bool edgearrow::onScreen(glm::vec3 p, glm::vec2 size, float inset) {
 }
 
 edgearrow::Placement edgearrow::place(glm::vec3 p, glm::vec2 size, float inset, float above) {
-  if (onScreen(p, size, inset)) return {{p.x, std::min(p.y + above, size.y - inset)}, 0.0f};
+  // In view, however near the edge: over it, kept whole on the screen.
+  if (onScreen(p, size, 0.0f))
+    return {glm::clamp(glm::vec2(p.x, p.y + above), glm::vec2(inset), size - glm::vec2(inset)),
+            0.0f};
   // Off screen: from the centre towards the point (mirrored when it is behind the camera), cut
   // at the inset rectangle.
   const glm::vec2 centre = size * 0.5f;

@@ -1,5 +1,6 @@
 #include "game/upgrades/register.hpp"
 
+#include "game/upgrades/buypop.hpp"
 #include "game/upgrades/extention.hpp"
 #include "game/upgrades/mangerup.hpp"
 #include "game/upgrades/materialsup.hpp"
@@ -12,6 +13,7 @@ void registerUpgradeTypes(TypeRegistry& types) {
   types.add<MangerUp>();
   types.add<MaterialsUp>();
   types.add<spaceunlock>();
+  types.add<buypop>();
 }
 
 }  // namespace gy

@@ -52,8 +52,8 @@ TEST(TutorialStart, AWaitingNodeStaysHiddenUntilTheNextStart) {
 
 // [SECTION] The arrow towards the guide's target
 
-// On a 1000 x 2000 screen keeping 100 from its edges: over a target in view, at the edge towards
-// one beyond it (turned from pointing down), mirrored for one behind the camera.
+// On a 1000 x 2000 screen keeping the arrow 100 from its edges: over a target in view, at the
+// edge towards one beyond it (turned from pointing down), mirrored for one behind the camera.
 TEST(GuideArrow, PointsAtTheTargetFromAboveOrFromTheScreensEdge) {
   const glm::vec2 size{1000.0f, 2000.0f};
   const struct {
@@ -68,7 +68,8 @@ TEST(GuideArrow, PointsAtTheTargetFromAboveOrFromTheScreensEdge) {
       {"right", {3000, 1000, 10}, {900, 1000}, 90.0f},
       {"below", {500, -3000, 10}, {500, 100}, 0.0f},
       {"above", {500, 5000, 10}, {500, 1900}, 180.0f},
-      {"in the margin", {50, 1000, 10}, {100, 1000}, -90.0f},
+      {"in view near the left", {50, 1000, 10}, {100, 1150}, 0.0f},
+      {"just beyond the left", {-50, 1000, 10}, {100, 1000}, -90.0f},
       {"behind, seen to the right", {900, 1000, -5}, {100, 1000}, -90.0f},
   };
   for (const auto& c : cases) {
