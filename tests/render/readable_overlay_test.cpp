@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/world.hpp"
+#include "game/player/cameramovement.hpp"
 #include "game/state/keys.hpp"
 #include "game/tutorial/guidehint.hpp"
-#include "game/player/cameramovement.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
@@ -69,13 +69,15 @@ TEST(ReadableOverlay, EveryHintIsFourteenCssPixelsOnADarkBacking) {
   Phone phone;
   std::vector<std::pair<const Text*, std::string>> lines;
   for (const char* group : {"overlay/tutorial", "overlay/hints", "overlay/paintjob"})
-    for (const Text* t : textsUnder(*phone.scene->findPath(group))) lines.emplace_back(t, t->text);
+    for (const Text* t : textsUnder(*phone.scene->findPath(group)))
+      lines.emplace_back(t, t->text);
   // The guide's line changes with the step: each of its lines in its label's box.
   const guidehint* guide = phone.scene->findComponent<guidehint>();
   ASSERT_NE(guide, nullptr);
   const Text* label = guide->label.get();
   ASSERT_NE(label, nullptr);
-  for (const std::string& l : guide->lines) lines.emplace_back(label, l);
+  for (const std::string& l : guide->lines)
+    lines.emplace_back(label, l);
   for (const std::string* l :
        {&guide->loading, &guide->unloading, &guide->board, &guide->waitcar, &guide->collect})
     lines.emplace_back(label, *l);

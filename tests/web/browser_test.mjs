@@ -165,7 +165,9 @@ async function expectGuided(page, step) {
     const hint = ['#ftut', '#arrowtext', '#guidehint'].find((h) => g.read(h + '.visible') === true);
     const arrow = ['#guidearrow', '#arrowshow'].find((a) => g.read(a + '.visible') === true);
     return { hint, text: hint && g.read(hint + '.text'), hintAt: hint && g.point(hint),
-      arrow, arrowAt: arrow && g.point(arrow) };
+      arrow, arrowAt: arrow && g.point(arrow), tut: g.read('prefs.tut'),
+      guide: g.read('#towtruck@towcar.arrowshow'), stop: g.read('#towtruck@towcar.arrownum'),
+      taken: g.read('@cameramovement.inmotion') };
   });
   expect(seen.hint && onPhone(seen.hintAt), `${step}: no hint on the screen (${JSON.stringify(seen)})`);
   expect(seen.arrow && onPhone(seen.arrowAt), `${step}: no arrow on the screen (${JSON.stringify(seen)})`);
@@ -216,7 +218,16 @@ async function firstRunChecks(browserContext, url) {
         [18, -15.5], [18, 18.5]];
       // At each stop the stack moves ("wait"), then the hint names the next stop.
       const lines = await g(() => window.gearyard.read('@guidehint.lines'));
+      // A station's stack is ready when it holds what one car takes (SwiftShader's few frames a
+      // second can bring the truck to a station before it has made them).
+      const stations = [['#chassisstation@chassisgenerator', 1], ['#tirestation@tiregenerator', 4],
+        ['#enginestation@enginegenerator', 1], ['#carbodystation@carbodygenerator', 1]];
       for (let i = 0; i < tour.length; i++) {
+        if (i % 2 === 0) {
+          const [station, need] = stations[i / 2];
+          await page.waitForFunction(([s, n]) => window.gearyard.read(s + '.generatedsofar') >= n,
+            [station, need], { timeout: 60000, polling: 50 });
+        }
         await place('#towtruck', [tour[i][0], 0, tour[i][1]]);
         await waitRead(page, '#towtruck@towcar.arrownum', i + 1, 40000);
         await expectGuided(page, `at stop ${i + 1} of the tour`);
@@ -225,9 +236,13 @@ async function firstRunChecks(browserContext, url) {
       }
       await place('#towtruck', '#stacker');
       await waitRead(page, '#player@player.cardrive', false);
+      await waitFrames(page, 2);
       await expectGuided(page, 'out of the truck');
       await waitRead(page, '#spot0@parkingspot.spot', true, 90000);
+      // The first parked car's sale showcase takes the camera a few seconds.
+      await waitRead(page, '@cameramovement.inmotion', true);
       await waitRead(page, '@cameramovement.inmotion', false);
+      await waitFrames(page, 2);  // the hint and the arrow come back the frame after
       const text = await expectGuided(page, 'a car parked');
       expect(text === 'Walk into the new car to drive it', `the hint says "${text}"`);
       await place('#player', '#spot0');

@@ -7,12 +7,15 @@
 #include "game/state/economy.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/fx/particles.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace gy {
 
 void risinggain::describe(TypeBuilder<risinggain>& t) {
   t.field("pile", &risinggain::pile)
+      .field("cheer", &risinggain::cheer)
+      .field("amount", &risinggain::amount)
       .field("label", &risinggain::label)
       .field("rise", &risinggain::rise)
       .field("seconds", &risinggain::seconds);
@@ -20,6 +23,7 @@ void risinggain::describe(TypeBuilder<risinggain>& t) {
 
 void risinggain::start() {
   if (const moneyroll* p = pile.get()) lastSold_ = p->soldcars;
+  if (const ParticleEffect* c = cheer.get()) lastCheers_ = c->playCount();
   if (Text* t = label.get()) {
     home_ = t->node().localPosition();
     t->node().setActive(false);
@@ -44,6 +48,10 @@ void risinggain::update() {
       show(economy::pileCollection(lastSold_, levelLoader));
     }
     lastSold_ = p->soldcars;
+  }
+  if (const ParticleEffect* c = cheer.get()) {
+    if (c->playCount() > lastCheers_) show(amount);
+    lastCheers_ = c->playCount();
   }
   Text* t = label.get();
   if (!t || age_ < 0.0f) return;

@@ -10,7 +10,9 @@
 namespace gy {
 
 void buypop::describe(TypeBuilder<buypop>& t) {
-  t.field("level", &buypop::level).field("swell", &buypop::swell).field("seconds", &buypop::seconds);
+  t.field("level", &buypop::level)
+      .field("swell", &buypop::swell)
+      .field("seconds", &buypop::seconds);
 }
 
 namespace {

@@ -30,8 +30,8 @@ class buypop : public Component {
 
  private:
   std::string last_;
-  int settling_ = 0;    // frames since the panel showed that do not pop
-  float age_ = -1.0f;   // seconds into the pop; negative when none runs
+  int settling_ = 0;   // frames since the panel showed that do not pop
+  float age_ = -1.0f;  // seconds into the pop; negative when none runs
   glm::vec3 home_{1.0f};
   bool homeTaken_ = false;
 };
