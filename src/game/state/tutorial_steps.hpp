@@ -16,4 +16,9 @@ inline constexpr int kDone = 6;           // the last step: nothing more to show
 inline constexpr int kManagersFrom = 2000;
 inline constexpr int kPaintFrom = 3000;
 
+// The guide arrow's stops (the truck's "arrownum"): a station and its roller for each part, 0 to
+// 7, then the stacker, the parked car and the sell point.
+inline constexpr int kGuideStacker = 8;   // the last stop in the truck
+inline constexpr int kGuideBoardCar = 9;  // on foot: into the parked car
+
 }  // namespace gy::tutorial

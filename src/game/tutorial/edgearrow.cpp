@@ -33,10 +33,6 @@ void edgearrow::start() {
   setActive(pointer, false);
 }
 
-namespace {
-constexpr int kParkTruck = 8;  // the guide's stop at the stacker, the last one in the truck
-}  // namespace
-
 Node* edgearrow::target() const {
   towcar* t = truck.get();
   if (!t) return nullptr;
@@ -47,7 +43,8 @@ Node* edgearrow::target() const {
     return nullptr;
   // On foot before the tour's end (a game resumed on it): back to the truck first.
   const player* h = hub.get();
-  if (t->arrownum <= kParkTruck && h && !(h->cardrive && h->car == NodeRef(&t->node())))
+  if (t->arrownum <= tutorial::kGuideStacker && h &&
+      !(h->cardrive && h->car == NodeRef(&t->node())))
     return &t->node();
   return t->arrowlook[std::size_t(t->arrownum)].get();
 }

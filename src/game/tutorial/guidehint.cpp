@@ -27,12 +27,6 @@ void guidehint::describe(TypeBuilder<guidehint>& t) {
       .field("collect", &guidehint::collect);
 }
 
-namespace {
-// The guide's stops at a station (even) and at its roller (odd), before the parking (8).
-constexpr int kLastRoller = 7;
-constexpr int kBoardCar = 9;
-}  // namespace
-
 void guidehint::start() {
   if (const player* h = hub.get()) piles_ = {h->money, h->money1, h->money2};
   if (const towcar* t = truck.get()) lastStack_ = t->heightc;
@@ -62,7 +56,7 @@ const std::string* guidehint::line() {
     const int at = t->arrownum;
     const bool inTruck = h->cardrive && h->car == NodeRef(&t->node());
     // A game resumed on the tour starts on foot (the step-1 hint then says where to go).
-    if (at <= kLastRoller + 1 && !inTruck)
+    if (at <= tutorial::kGuideStacker && !inTruck)
       return arrowtext && arrowtext->activeSelf() ? nullptr : &board;
     if (scene().clock().time() - stackChanged_ < kSettle) {
       // The truck is at the station or roller the step-1 hint named: that hint is done.
@@ -70,7 +64,7 @@ const std::string* guidehint::line() {
       return stackGrew_ ? &loading : &unloading;
     }
     if (arrowtext && arrowtext->activeSelf()) return nullptr;
-    if (at == kBoardCar && !h->cardrive && !carParked()) return &waitcar;
+    if (at == tutorial::kGuideBoardCar && !h->cardrive && !carParked()) return &waitcar;
     if (at >= 0 && static_cast<std::size_t>(at) < lines.size()) return &lines[std::size_t(at)];
     return nullptr;
   }
