@@ -2,9 +2,9 @@
 # block, each line standing on the lines before it, and the includes still pointing up in the
 # `ties` block. Fails, naming each file, on an include of a later folder or of one on the same
 # line that the ties do not list, on a listed tie that no longer holds, and on a folder the
-# layers do not place.
+# layers do not place. With -DLIST=ON it prints every include between two game folders first.
 #
-#   cmake -DGAME=<src/game> -P folder_rule.cmake
+#   cmake -DGAME=<src/game> [-DLIST=ON] -P folder_rule.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -66,6 +66,9 @@ foreach(folder IN LISTS folders)
       string(REGEX REPLACE "/.*" "" to "${target}")
       if(to STREQUAL folder OR NOT target MATCHES "/")
         continue()
+      endif()
+      if(LIST)
+        message(STATUS "${folder} -> ${to}: ${source} -> ${target}")
       endif()
       if(NOT DEFINED level_${to})
         string(APPEND problems "  ${source} includes ${target}, of a folder the layers do not place\n")
