@@ -116,6 +116,8 @@
   hook.read = function (path) { return call('gy_hook_read', [path]); };
   // Writes a field, or a saved key ("prefs.money"), as a scenario's "set" does.
   hook.write = function (path, value) { call('gy_hook_write', [path, JSON.stringify(value)]); };
+  // Moves a node (or a component's node) to [x, y, z], as a scenario's "place" does.
+  hook.place = function (selector, at) { call('gy_hook_place', [selector, JSON.stringify(at)]); };
   // The overlay element's centre in CSS pixels of the canvas, or where the camera shows a node of
   // the world; null when it is not shown.
   hook.point = function (selector) { return call('gy_hook_point', [selector]); };

@@ -12,7 +12,7 @@
 #include "app/world.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/state/keys.hpp"
-#include "game/tutorial/guidehint.hpp"
+#include "game/guide/guidehint.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"

@@ -204,7 +204,7 @@ async function firstRunChecks(browserContext, url) {
     });
     await check('first run: a hint and the way at every step to the first sale', async () => {
       const g = (f, ...a) => page.evaluate(f, ...a);
-      const place = (what, where) => g(([w, p]) => window.gearyard.write(w + '.position',
+      const place = (what, where) => g(([w, p]) => window.gearyard.place(w,
         Array.isArray(p) ? p : window.gearyard.read(p + '.position')), [what, where]);
       await expectGuided(page, 'before boarding');
       // SwiftShader plays a few frames a second: a faster line (a speed the save may hold) parks
@@ -256,7 +256,7 @@ async function firstRunChecks(browserContext, url) {
           let p;
           try { p = gy.read(`@wholecar[${k}].position`); } catch (e) { return false; }
           if (Array.isArray(p) && Math.hypot(p[0] - spot[0], p[2] - spot[2]) < 1) {
-            gy.write(`@wholecar[${k}].position`, gy.read('#sellpoint1.position'));
+            gy.place(`@wholecar[${k}]`, gy.read('#sellpoint1.position'));
             return true;
           }
         }

@@ -135,6 +135,20 @@ EMSCRIPTEN_KEEPALIVE const char* gy_hook_write(const char* path, const char* val
   }
 }
 
+// Moves the selected node (a component's node for a component selector) to [x, y, z], as the
+// scenario's "place" does: its body follows at the next physics step. "{}" or {"error": ...}.
+EMSCRIPTEN_KEEPALIVE const char* gy_hook_place(const char* selector, const char* at) {
+  if (!game || !game->scene) return "null";
+  try {
+    gy::Node& node = gy::nodeOf(gy::resolveSelector(*game->scene, selector));
+    const nlohmann::json p = nlohmann::json::parse(at);
+    node.setPosition({p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>()});
+    return "{}";
+  } catch (const std::exception& e) {
+    return failure(e);
+  }
+}
+
 // The centre of an overlay element (the first drawable of the selected node) as [x, y] CSS
 // pixels on the canvas, where a finger taps it; null when it shows nothing to tap. A node of the
 // world (no drawable on it) answers where the main camera shows its position, off the canvas

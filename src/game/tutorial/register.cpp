@@ -1,7 +1,5 @@
 #include "game/tutorial/register.hpp"
 
-#include "game/tutorial/edgearrow.hpp"
-#include "game/tutorial/guidehint.hpp"
 #include "game/tutorial/ojig.hpp"
 #include "game/tutorial/tut.hpp"
 
@@ -11,8 +9,6 @@ void registerTutorialTypes(TypeRegistry& types) {
   types.add<TUT>();
   types.add<tutactivate>();
   types.add<OJig>();
-  types.add<guidehint>();
-  types.add<edgearrow>();
 }
 
 }  // namespace gy

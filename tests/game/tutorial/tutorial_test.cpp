@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/player/yard.hpp"
-#include "game/tutorial/edgearrow.hpp"
+#include "game/guide/edgearrow.hpp"
 #include "game/tutorial/ojig.hpp"
 #include "game/tutorial/tut.hpp"
 

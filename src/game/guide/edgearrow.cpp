@@ -1,4 +1,4 @@
-#include "game/tutorial/edgearrow.hpp"
+#include "game/guide/edgearrow.hpp"
 
 #include <algorithm>
 #include <cmath>

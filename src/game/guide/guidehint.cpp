@@ -1,4 +1,4 @@
-#include "game/tutorial/guidehint.hpp"
+#include "game/guide/guidehint.hpp"
 
 #include "game/carriers/towcar.hpp"
 #include "game/player/cameramovement.hpp"
