@@ -11,6 +11,8 @@
 //       renders the game offscreen from a fresh store and writes a PNG
 //   gearyard balance [--minutes M] [--seed N] [--out DIR]
 //       the autopilot plays a fresh game; the balance over game time goes to DIR
+//   gearyard sounds DIR
+//       writes each of the game's sound effects as DIR/NAME.wav
 
 #include <unistd.h>
 
@@ -28,8 +30,10 @@
 #include "app/play.hpp"
 #include "app/probe.hpp"
 #include "app/scenario.hpp"
+#include "app/sound.hpp"
 #include "app/window.hpp"
 #include "app/world.hpp"
+#include "platform/audio/sound_bank.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/prefs/save_path.hpp"
 
@@ -144,7 +148,7 @@ int play(const WindowArgs& a) {
   if (!a.seconds && gy::windowAvailable()) {
     gy::GameStore store(chosenSave(a));
     auto scene = gy::loadWorld(a.scene.value_or(gy::defaultSceneFile()), store.store(),
-                               gy::Screen::kDefaultSize);
+                               gy::Screen::kDefaultSize, gy::speakers());
     scene->log().setEcho(true);  // the game's debug log goes to stderr while playing
     gy::playInWindow(*scene);
     return store.finish(std::cerr) ? 0 : 1;
@@ -239,6 +243,11 @@ int main(int argc, char** argv) {
       "Print one JSON line of what the engine computes for a fixed little scene (physics and "
       "navigation), to hold two builds of the game against each other");
 
+  Path soundsDir;
+  CLI::App* soundsMode = app.add_subcommand(
+      "sounds", "Write each of the game's sound effects as DIR/NAME.wav (16-bit mono)");
+  soundsMode->add_option("DIR", soundsDir, "the folder for the files")->required();
+
   try {
     app.parse(argc, argv);
     if (!app.get_subcommands().empty() &&
@@ -261,6 +270,9 @@ int main(int argc, char** argv) {
       std::cout << gy::engineProbe() << "\n";
       return 0;
     }
+    if (soundsMode->parsed())
+      return gy::writeSoundFiles(soundsDir, gy::audio::soundFileBeside(gy::defaultSceneFile()),
+                                 std::cout, std::cerr);
     if (shotMode->parsed()) {
 #ifdef GEARYARD_WINDOW
       return gy::screenshot(shot, std::cout, std::cerr);

@@ -1,5 +1,6 @@
 #include "game/paint/controlspray.hpp"
 
+#include "game/feedback/cues.hpp"
 #include <algorithm>
 
 #include "platform/core/camera.hpp"
@@ -31,6 +32,7 @@ void controlspray::onEnable() {
 void controlspray::update() {
   const Input& input = scene().service<Input>();
   if (input.pointerHeld()) {
+    holdCue(*this, Cue::spray);
     if (!one) {
       if (ParticleEffect* e = effect()) e->play();
       one = true;

@@ -1,5 +1,6 @@
 #include "game/player/joystickmovement.hpp"
 
+#include "game/feedback/cues.hpp"
 #include <cmath>
 
 #include "game/player/cameramovement.hpp"
@@ -79,6 +80,7 @@ void joystickmovement::clearWalk() {
 }
 
 void joystickmovement::update() {
+  if (const Node* driven = car.get()) holdCue(*this, *driven, Cue::engine);
   Node* character = player.get();
   Node* knob = stick.get();
   const auto& input = scene().service<Input>();

@@ -1,5 +1,6 @@
 #include "game/player/player.hpp"
 
+#include "game/feedback/cues.hpp"
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -215,6 +216,7 @@ void player::onTriggerStay(Collider& other) {
     levelLoader.money = saturatedInt(sum);
     levelLoader.Savemoney(prefs());
     pile->soldcars = 0;
+    vibrate(*this, Cue::collect);
   }
 }
 
@@ -228,6 +230,7 @@ void player::onTriggerExit(Collider& other) {
 void player::showWarning(const std::string& picture, const char* text) {
   Node* banner = warning.get();
   if (!banner) return;
+  if (!banner->activeSelf() && picture == warn) cue(*this, Cue::shortage);
   banner->setActive(true);
   setPicture(banner, picture);
   if (Text* label = banner->getComponentInChildren<Text>(true)) label->text = text;

@@ -1,5 +1,6 @@
 #include "game/repair/wreckedcar.hpp"
 
+#include "game/feedback/cues.hpp"
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -182,6 +183,7 @@ void wreckedcar::repair() {
   if (whichimage >= 0 && static_cast<std::size_t>(whichimage) < images.size())
     setActive(images[static_cast<std::size_t>(whichimage)], false);
   if (ParticleEffect* h = happy.get()) h->play();
+  cue(*this, Cue::repair);
   go = true;
   if (carmechs* shop = node().getComponentInParent<carmechs>()) shop->release(spaceselect);
 }

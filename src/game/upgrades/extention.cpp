@@ -1,5 +1,6 @@
 #include "game/upgrades/extention.hpp"
 
+#include "game/feedback/cues.hpp"
 #include <array>
 #include <string>
 
@@ -162,7 +163,10 @@ Routine extention::payIn(const Kind& k) {
   levelLoader.load(k.key, prefs());
   const int paid = levelLoader.*k.paid;
   showPaid(paid);
-  if (paid >= nimtoextend) activeon();
+  if (paid >= nimtoextend) {
+    cue(*this, Cue::expansion);
+    activeon();
+  }
   payzone::stopBills(player);
 }
 

@@ -1,5 +1,6 @@
 #include "game/upgrades/mangerup.hpp"
 
+#include "game/feedback/cues.hpp"
 #include <string>
 
 #include "game/carriers/factoryworker.hpp"
@@ -207,6 +208,8 @@ bool MangerUp::pay(int price) {
   if (levelLoader.money < price) return false;
   levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) - price);
   levelLoader.Savemoney(prefs());
+  cue(*this, Cue::purchase);
+  vibrate(*this, Cue::purchase);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "game/upgrades/materialsup.hpp"
 
+#include "game/feedback/cues.hpp"
 #include <string>
 
 #include "game/production/generators.hpp"
@@ -193,6 +194,8 @@ void MaterialsUp::buy(const MaterialRow& row) {
   if (price && levelLoader.money >= *price) {
     levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) - *price);
     levelLoader.Savemoney(prefs());
+    cue(*this, Cue::purchase);
+    vibrate(*this, Cue::purchase);
     ++level;
     levelLoader.save(row.key, prefs());
     // The generator picks the new level's part for the very next one it makes.

@@ -1,5 +1,6 @@
 #include "game/upgrades/spaceunlock.hpp"
 
+#include "game/feedback/cues.hpp"
 #include <string>
 #include <vector>
 
@@ -103,6 +104,7 @@ Routine spaceunlock::moneycheck() {
     levelLoader.load(k.key, prefs());
     levelLoader.*k.count = saturatedInt(static_cast<long long>(levelLoader.*k.count) + 1);
     levelLoader.save(k.key, prefs());
+    cue(*this, Cue::expansion);
     activeon();
     offerNext(levelLoader.*k.count);
   }

@@ -1,0 +1,85 @@
+#include "game/feedback/settingspanel.hpp"
+
+#include "game/feedback/cues.hpp"
+#include "game/player/cameramovement.hpp"
+#include "game/state/settings_keys.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/audio/vibration.hpp"
+#include "platform/core/node.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace gy {
+
+void SettingsPanel::describe(TypeBuilder<SettingsPanel>& t) {
+  t.field("panel", &SettingsPanel::panel)
+      .field("soundLabel", &SettingsPanel::soundLabel)
+      .field("musicLabel", &SettingsPanel::musicLabel)
+      .field("vibrationLabel", &SettingsPanel::vibrationLabel)
+      .op("open", &SettingsPanel::open)
+      .op("close", &SettingsPanel::close)
+      .op("sound", &SettingsPanel::sound)
+      .op("music", &SettingsPanel::music)
+      .op("vibration", &SettingsPanel::vibration);
+}
+
+void SettingsPanel::start() {
+  if (Audio* audio = Audio::of(scene())) audio->setMusic(audio->bank().find(cueName(Cue::music)));
+  apply();
+}
+
+void SettingsPanel::open() {
+  if (Node* p = panel.get()) p->setActive(true);
+  if (cameramovement* rig = cameramovement::onMainCamera(scene())) rig->inmotion = true;
+}
+
+void SettingsPanel::close() {
+  if (Node* p = panel.get()) p->setActive(false);
+  if (cameramovement* rig = cameramovement::onMainCamera(scene())) rig->inmotion = false;
+}
+
+namespace {
+void flip(prefs::Store& store, Setting s) {
+  setSetting(store, s, !settingOn(store, s));
+}
+}  // namespace
+
+void SettingsPanel::sound() {
+  flip(prefs(), Setting::sound);
+  apply();
+}
+void SettingsPanel::music() {
+  flip(prefs(), Setting::music);
+  apply();
+}
+void SettingsPanel::vibration() {
+  flip(prefs(), Setting::vibration);
+  apply();
+}
+
+void SettingsPanel::apply() {
+  const prefs::Store& store = prefs();
+  const bool soundOn = settingOn(store, Setting::sound);
+  const bool musicOn = settingOn(store, Setting::music);
+  const bool vibrationOn = settingOn(store, Setting::vibration);
+  if (Audio* audio = Audio::of(scene())) {
+    audio->setSoundOn(soundOn);
+    audio->setMusicOn(musicOn);
+  }
+  if (Vibration* v = scene().findService<Vibration>()) v->setOn(vibrationOn);
+  const struct {
+    Text* label;
+    const char* name;
+    bool on;
+  } rows[] = {{soundLabel.get(), "SOUND", soundOn},
+              {musicLabel.get(), "MUSIC", musicOn},
+              {vibrationLabel.get(), "VIBRATION", vibrationOn}};
+  for (const auto& r : rows)
+    if (r.label) r.label->text = std::string(r.name) + (r.on ? ": ON" : ": OFF");
+}
+
+void registerFeedbackTypes(TypeRegistry& types) {
+  types.add<SettingsPanel>();
+}
+
+}  // namespace gy
