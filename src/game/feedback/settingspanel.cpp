@@ -11,6 +11,11 @@
 
 namespace gy {
 
+namespace {
+constexpr glm::vec3 kOnColor{0.3f, 0.5f, 0.85f};
+constexpr glm::vec3 kOffColor{0.42f, 0.45f, 0.5f};
+}  // namespace
+
 void SettingsPanel::describe(TypeBuilder<SettingsPanel>& t) {
   t.field("panel", &SettingsPanel::panel)
       .field("soundLabel", &SettingsPanel::soundLabel)
@@ -74,8 +79,13 @@ void SettingsPanel::apply() {
   } rows[] = {{soundLabel.get(), "SOUND", soundOn},
               {musicLabel.get(), "MUSIC", musicOn},
               {vibrationLabel.get(), "VIBRATION", vibrationOn}};
-  for (const auto& r : rows)
-    if (r.label) r.label->text = std::string(r.name) + (r.on ? ": ON" : ": OFF");
+  for (const auto& r : rows) {
+    if (!r.label) continue;
+    r.label->text = std::string(r.name) + (r.on ? ": ON" : ": OFF");
+    // The row's button: blue while on, grey while off.
+    if (Node* row = r.label->node().parent())
+      if (Image* button = row->getComponent<Image>()) button->color = r.on ? kOnColor : kOffColor;
+  }
 }
 
 void registerFeedbackTypes(TypeRegistry& types) {

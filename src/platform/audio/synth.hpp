@@ -5,7 +5,8 @@
 // short tune, one note every `noteLength` seconds. Rendering is deterministic: the noise comes
 // from a generator seeded by `seed`, so one set of numbers always gives the same samples.
 //
-//   SoundParams coin{.wave = Wave::Square, .frequency = 1200, .slideTo = 1800, .duration = 0.12f};
+//   SoundParams coin;
+//   coin.wave = Wave::Square, coin.frequency = 1200, coin.slideTo = 1800, coin.duration = 0.12f;
 //   std::vector<std::int16_t> pcm = render(coin, kSampleRate);
 
 #include <cstdint>
