@@ -27,11 +27,11 @@
 #include <CLI/CLI.hpp>
 
 #include "app/balance.hpp"
+#include "app/desktop/window.hpp"
 #include "app/play.hpp"
 #include "app/probe.hpp"
 #include "app/scenario.hpp"
 #include "app/sound.hpp"
-#include "app/window.hpp"
 #include "app/world.hpp"
 #include "platform/audio/sound_bank.hpp"
 #include "platform/core/screen.hpp"
