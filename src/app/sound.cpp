@@ -30,8 +30,6 @@ void addAudio(Scene& scene, const std::optional<std::filesystem::path>& sceneFil
       } catch (const audio::SoundFileError& e) {
         throw SceneFileError(e.what());
       }
-    } else {
-      scene.log().write("Audio: no sound file at " + file.string() + "; the game plays silent");
     }
   }
   if (!device) device = std::make_unique<audio::NullAudioDevice>();

@@ -48,9 +48,6 @@ class AudioDevice {
   virtual void adjust(int voice, const VoiceSettings& settings) = 0;
   virtual void stop(int voice) = 0;
   virtual void setListener(const ListenerPose& pose) = 0;
-  // A browser lets sound start only once the player has touched the page: the first touch calls
-  // this. Elsewhere there is nothing to do.
-  virtual void resume() {}
 };
 
 class NullAudioDevice final : public AudioDevice {

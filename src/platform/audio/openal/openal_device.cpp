@@ -6,21 +6,20 @@
 #include <algorithm>
 #include <stdexcept>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace gy::audio {
 
 namespace {
 
-// ALC_SOFT_loopback, by its published values (the browser's headers lack the extension).
+using RenderSamples = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+
+#ifndef __EMSCRIPTEN__
+// ALC_SOFT_loopback, by its published values (the browser's OpenAL has no loopback).
 constexpr ALCenum kFormatChannels = 0x1990;
 constexpr ALCenum kFormatType = 0x1991;
 constexpr ALCenum kMono = 0x1500;
 constexpr ALCenum kShort = 0x1402;
-using LoopbackOpen = ALCdevice*(ALC_APIENTRY*)(const ALCchar*);
-using RenderSamples = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
+using LoopbackOpen = ALCdevice* (*)(const ALCchar*);
+#endif
 
 }  // namespace
 
@@ -147,17 +146,6 @@ void OpenAlDevice::setListener(const ListenerPose& pose) {
   const ALfloat orientation[] = {pose.forward.x, pose.forward.y, -pose.forward.z,
                                  pose.up.x,      pose.up.y,      -pose.up.z};
   alListenerfv(AL_ORIENTATION, orientation);
-}
-
-void OpenAlDevice::resume() {
-#ifdef __EMSCRIPTEN__
-  // A browser starts a page's Web Audio suspended until the player touches it.
-  EM_ASM({
-    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx &&
-        AL.currentCtx.audioCtx.state !== 'running')
-      AL.currentCtx.audioCtx.resume();
-  });
-#endif
 }
 
 void OpenAlDevice::render(std::span<std::int16_t> out) {

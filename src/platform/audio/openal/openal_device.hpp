@@ -1,6 +1,7 @@
 #pragma once
 // The sound device over OpenAL, for both targets: OpenAL Soft on the desktop, emscripten's OpenAL
-// over Web Audio in a browser. Only this folder includes OpenAL.
+// over Web Audio in a browser (which starts it once the player touches the page: app/web/sound.cpp).
+// Only this folder includes OpenAL.
 //
 // On the desktop a loopback device (ALC_SOFT_loopback) mixes into memory instead of a sound card:
 // render() hands over the next samples of the mix, so tests hear what the game plays.
@@ -33,7 +34,6 @@ class OpenAlDevice final : public AudioDevice {
   void adjust(int voice, const VoiceSettings& settings) override;
   void stop(int voice) override;
   void setListener(const ListenerPose& pose) override;
-  void resume() override;
 
   // Loopback only: mixes the next out.size() samples (mono) into `out`.
   void render(std::span<std::int16_t> out);
