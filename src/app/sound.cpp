@@ -51,8 +51,8 @@ int writeSoundFiles(const std::filesystem::path& dir, const std::filesystem::pat
     for (const audio::SoundBank::Sound& s : bank.sounds()) {
       const std::filesystem::path file = dir / (s.name + ".wav");
       audio::writeWav(file, s.samples, audio::kSampleRate);
-      out << file.string() << " (" << std::fixed << std::setprecision(2) << s.seconds() << " s" << (s.params.loop ? ", a loop" : "")
-          << ")\n";
+      out << file.string() << " (" << std::fixed << std::setprecision(2) << s.seconds() << " s"
+          << (s.params.loop ? ", a loop" : "") << ")\n";
     }
     return 0;
   } catch (const std::exception& e) {

@@ -65,8 +65,7 @@ std::unique_ptr<Scene> emptyWorld(prefs::Store& store, glm::vec2 screenSize,
 }  // namespace
 
 std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store& store,
-                                 glm::vec2 screenSize,
-                                 std::unique_ptr<audio::AudioDevice> sound) {
+                                 glm::vec2 screenSize, std::unique_ptr<audio::AudioDevice> sound) {
   auto scene = emptyWorld(store, screenSize, file, std::move(sound));
   loadSceneFile(*scene, file);
   checkExpansionZones(*scene, file);

@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/reflect.hpp"
 #include "platform/audio/device.hpp"
+#include "platform/core/reflect.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/prefs/store.hpp"
 

@@ -14,13 +14,18 @@ namespace {
 // end, a click, a key): each such event resumes the context until it runs. window.gearyardAudio()
 // tells the context's state ("running", "suspended", or "none"), for the browser test.
 EM_JS(void, gy_listen_for_first_touch, (), {
-  var context = function() { return (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null; };
-  window.gearyardAudio = function() { var c = context(); return c ? c.state : 'none'; };
-  var events = ['touchend', 'pointerup', 'mousedown', 'keydown'];
+  var context = function() {
+    return (typeof AL != = 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
+  };
+  window.gearyardAudio = function() {
+    var c = context();
+    return c ? c.state : 'none';
+  };
+  var events = [ 'touchend', 'pointerup', 'mousedown', 'keydown' ];
   var resume = function() {
     var c = context();
     if (!c) return;
-    if (c.state === 'running') {
+    if (c.state == = 'running') {
       events.forEach(function(e) { window.removeEventListener(e, resume, true); });
       return;
     }
@@ -29,7 +34,7 @@ EM_JS(void, gy_listen_for_first_touch, (), {
   events.forEach(function(e) { window.addEventListener(e, resume, true); });
 });
 
-EM_JS(int, gy_can_vibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
+EM_JS(int, gy_can_vibrate, (), { return typeof navigator.vibrate == = 'function' ? 1 : 0; });
 EM_JS(void, gy_vibrate, (int ms), { navigator.vibrate(ms); });
 
 class PageVibration final : public Vibration {

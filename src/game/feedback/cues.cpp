@@ -20,8 +20,10 @@ void play(const Scene& scene, Cue c, const glm::vec3* where, float pitch) {
   if (!audio) return;
   const auto sound = audio->bank().find(cueName(c));
   if (!sound) return;
-  if (where && !atListener(c)) audio->playAt(*sound, *where, pitch);
-  else audio->play(*sound, pitch);
+  if (where && !atListener(c))
+    audio->playAt(*sound, *where, pitch);
+  else
+    audio->play(*sound, pitch);
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ enum class Cue : std::uint8_t {
 };
 
 inline constexpr std::array<std::string_view, 15> kCueNames = {
-    "pickup", "drop",  "engine",    "conveyor", "coin",     "collect", "purchase", "expansion",
-    "shortage", "repair", "spray", "paintdone", "customer", "tap",     "music"};
+    "pickup",   "drop",   "engine", "conveyor",  "coin",     "collect", "purchase", "expansion",
+    "shortage", "repair", "spray",  "paintdone", "customer", "tap",     "music"};
 
 constexpr std::string_view cueName(Cue cue) {
   return kCueNames[static_cast<std::size_t>(cue)];

@@ -1,8 +1,8 @@
 #include "game/paint/controlspray.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <algorithm>
 
+#include "game/feedback/cues.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"

@@ -1,8 +1,8 @@
 #include "game/player/joystickmovement.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <cmath>
 
+#include "game/feedback/cues.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/player/player.hpp"
 #include "game/repair/mechanic.hpp"

@@ -1,11 +1,11 @@
 #include "game/player/player.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <algorithm>
 #include <climits>
 #include <string>
 
 #include "game/carriers/towcar.hpp"
+#include "game/feedback/cues.hpp"
 #include "game/paint/spraymanager.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/production/part_kind.hpp"

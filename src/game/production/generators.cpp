@@ -1,11 +1,11 @@
 #include "game/production/generators.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <algorithm>
 #include <type_traits>
 
 #include "game/carriers/factoryworker.hpp"
 #include "game/carriers/towcar.hpp"
+#include "game/feedback/cues.hpp"
 #include "game/production/part_kind.hpp"
 #include "game/production/rollers.hpp"
 #include "platform/anim/animator.hpp"

@@ -1,10 +1,10 @@
 #include "game/repair/wreckedcar.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <algorithm>
 #include <cstddef>
 #include <string>
 
+#include "game/feedback/cues.hpp"
 #include "game/repair/carmechs.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"

@@ -1,8 +1,8 @@
 #include "game/sales/moneyroll.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <algorithm>
 
+#include "game/feedback/cues.hpp"
 #include "platform/core/node.hpp"
 
 namespace gy {

@@ -1,9 +1,9 @@
 #include "game/upgrades/extention.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <array>
 #include <string>
 
+#include "game/feedback/cues.hpp"
 #include "game/upgrades/panel.hpp"
 #include "game/upgrades/payzone.hpp"
 #include "platform/core/node.hpp"

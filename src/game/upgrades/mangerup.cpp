@@ -1,9 +1,9 @@
 #include "game/upgrades/mangerup.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <string>
 
 #include "game/carriers/factoryworker.hpp"
+#include "game/feedback/cues.hpp"
 #include "game/sales/salesman.hpp"
 #include "game/state/economy.hpp"
 #include "game/upgrades/panel.hpp"

@@ -1,8 +1,8 @@
 #include "game/upgrades/materialsup.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <string>
 
+#include "game/feedback/cues.hpp"
 #include "game/production/generators.hpp"
 #include "game/state/economy.hpp"
 #include "game/upgrades/panel.hpp"

@@ -1,9 +1,9 @@
 #include "game/upgrades/spaceunlock.hpp"
 
-#include "game/feedback/cues.hpp"
 #include <string>
 #include <vector>
 
+#include "game/feedback/cues.hpp"
 #include "game/upgrades/panel.hpp"
 #include "game/upgrades/payzone.hpp"
 #include "platform/core/node.hpp"

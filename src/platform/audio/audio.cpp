@@ -96,8 +96,7 @@ void Audio::setSoundOn(bool on) {
   soundOn_ = on;
   if (on) return;
   for (std::size_t i = 0; i < voices_.size(); ++i)
-    if (voices_[i].use == Use::OneShot || voices_[i].use == Use::Held)
-      release(static_cast<int>(i));
+    if (voices_[i].use == Use::OneShot || voices_[i].use == Use::Held) release(static_cast<int>(i));
 }
 
 void Audio::setMusicOn(bool on) {
@@ -108,8 +107,8 @@ void Audio::setMusicOn(bool on) {
 }
 
 int Audio::playingVoices() const {
-  return static_cast<int>(
-      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.use != Use::Free; }));
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                        [](const Voice& v) { return v.use != Use::Free; }));
 }
 
 // [SECTION] The frame's work
@@ -124,8 +123,10 @@ void Audio::run(Scene& scene) {
     if (v.use == Use::OneShot && v.endsAt <= now_) {
       voices_[i] = Voice{};  // played out: the device's voice is already silent
     } else if (v.use == Use::Held) {
-      if (!v.heldThisFrame) release(index);
-      else v.heldThisFrame = false;
+      if (!v.heldThisFrame)
+        release(index);
+      else
+        v.heldThisFrame = false;
     } else if (v.use == Use::Music) {
       tunePlays = true;
     }

@@ -57,7 +57,8 @@ class NullAudioDevice final : public AudioDevice {
     int buffer;
     VoiceSettings settings;
   };
-  explicit NullAudioDevice(bool record = false, int voices = 16) : record_(record), voices_(voices) {}
+  explicit NullAudioDevice(bool record = false, int voices = 16)
+      : record_(record), voices_(voices) {}
 
   int voiceCount() const override { return voices_; }
   int upload(std::span<const std::int16_t> /*samples*/, int /*rate*/) override {

@@ -46,11 +46,11 @@ class Reader {
       float SoundParams::*member;
     };
     static constexpr NumberField kNumbers[] = {
-        {"frequency", &SoundParams::frequency}, {"slideTo", &SoundParams::slideTo},
-        {"duration", &SoundParams::duration},   {"attack", &SoundParams::attack},
-        {"decay", &SoundParams::decay},         {"sustain", &SoundParams::sustain},
-        {"release", &SoundParams::release},     {"noise", &SoundParams::noise},
-        {"tremolo", &SoundParams::tremolo},     {"volume", &SoundParams::volume},
+        {"frequency", &SoundParams::frequency},  {"slideTo", &SoundParams::slideTo},
+        {"duration", &SoundParams::duration},    {"attack", &SoundParams::attack},
+        {"decay", &SoundParams::decay},          {"sustain", &SoundParams::sustain},
+        {"release", &SoundParams::release},      {"noise", &SoundParams::noise},
+        {"tremolo", &SoundParams::tremolo},      {"volume", &SoundParams::volume},
         {"noteLength", &SoundParams::noteLength}};
     for (const auto& [key, value] : set.items()) {
       const std::string field = where + ", field " + inQuotes(key);
@@ -63,7 +63,8 @@ class Reader {
       if (known) continue;
       if (key == "wave") {
         const auto wave = value.is_string() ? waveNamed(value.get<std::string>()) : std::nullopt;
-        if (!wave) fail(field, "must be one of \"sine\", \"square\", \"triangle\", \"saw\", \"noise\"");
+        if (!wave)
+          fail(field, "must be one of \"sine\", \"square\", \"triangle\", \"saw\", \"noise\"");
         p.wave = *wave;
       } else if (key == "loop") {
         if (!value.is_boolean()) fail(field, "must be true or false");
@@ -112,7 +113,8 @@ SoundBank SoundBank::parse(std::string_view text, std::string_view sourceName) {
     } else if (key == "vibrations") {
       if (!value.is_object()) reader.fail(inQuotes(key), "must be an object");
       for (const auto& [name, ms] : value.items()) {
-        if (!ms.is_number_integer() || ms.get<long long>() < 1 || ms.get<long long>() > kLongestVibration)
+        if (!ms.is_number_integer() || ms.get<long long>() < 1 ||
+            ms.get<long long>() > kLongestVibration)
           reader.fail("vibration " + inQuotes(name), "must be 1 to 1000 milliseconds");
         bank.vibrations_.push_back({name, ms.get<int>()});
       }

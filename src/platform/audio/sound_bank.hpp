@@ -10,9 +10,10 @@
 //     "vibrations": {"purchase": 60}
 //   }
 //
-// An effect's name is 1 to 32 letters, digits, - or _. Every field of a set is optional (synth.hpp gives the defaults). "vibrations" names the
-// vibration of a moment in milliseconds (1 to 1000). A field the game does not know, a value
-// beyond its limits or a name given twice stops the load with the file, the set and the field.
+// An effect's name is 1 to 32 letters, digits, - or _. Every field of a set is optional (synth.hpp
+// gives the defaults). "vibrations" names the vibration of a moment in milliseconds (1 to 1000). A
+// field the game does not know, a value beyond its limits or a name given twice stops the load with
+// the file, the set and the field.
 
 #include <cstdint>
 #include <filesystem>

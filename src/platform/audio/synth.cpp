@@ -72,7 +72,8 @@ std::string_view waveName(Wave wave) {
 }
 
 std::string check(const SoundParams& p) {
-  const float length = p.notes.empty() ? p.duration : p.noteLength * static_cast<float>(p.notes.size());
+  const float length =
+      p.notes.empty() ? p.duration : p.noteLength * static_cast<float>(p.notes.size());
   if (!within(p.frequency, 1.0f, kHighestFrequency)) return "frequency must be 1 to 10000 Hz";
   if (p.slideTo != 0.0f && !within(p.slideTo, 1.0f, kHighestFrequency))
     return "slideTo must be 0 or 1 to 10000 Hz";
@@ -101,7 +102,8 @@ std::vector<std::int16_t> render(const SoundParams& p, int rate) {
   double phase = 0.0;
   for (std::size_t i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(rate);
-    const auto noteIndex = tune ? std::min(p.notes.size() - 1, static_cast<std::size_t>(t / part)) : 0;
+    const auto noteIndex =
+        tune ? std::min(p.notes.size() - 1, static_cast<std::size_t>(t / part)) : 0;
     const float inPart = t - static_cast<float>(noteIndex) * part;
     const float base = tune ? p.frequency * std::exp2(p.notes[noteIndex] / 12.0f) : p.frequency;
     const float slide = tune ? base * end / p.frequency : end;

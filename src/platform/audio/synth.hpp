@@ -33,12 +33,12 @@ struct SoundParams {
   float decay = 0.05f;
   float sustain = 0.7f;
   float release = 0.05f;
-  float noise = 0.0f;       // 0 to 1: how much white noise is mixed into the oscillator
-  float tremolo = 0.0f;     // Hz of a volume wobble (an engine's throb); 0: none
-  float volume = 0.5f;      // 0 to 1, of full scale
-  bool loop = false;        // played over and over until let go (a loop of one tone has no envelope)
-  std::uint32_t seed = 1;   // of the noise
-  std::vector<float> notes; // a tune: semitones above `frequency`, one per noteLength
+  float noise = 0.0f;      // 0 to 1: how much white noise is mixed into the oscillator
+  float tremolo = 0.0f;    // Hz of a volume wobble (an engine's throb); 0: none
+  float volume = 0.5f;     // 0 to 1, of full scale
+  bool loop = false;       // played over and over until let go (a loop of one tone has no envelope)
+  std::uint32_t seed = 1;  // of the noise
+  std::vector<float> notes;  // a tune: semitones above `frequency`, one per noteLength
   float noteLength = 0.25f;
 };
 

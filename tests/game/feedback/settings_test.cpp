@@ -83,7 +83,8 @@ TEST(SettingsPanel, TheGearOpensItTheJoystickStopsAndTheFactoryWorksOn) {
   f.tap("player/hud/gear");
   EXPECT_TRUE(panel->activeInHierarchy());
   EXPECT_TRUE(f.joystickStopped());
-  const auto* tires = f.scene->findPath("factory/stations/tirestation")->getComponent<tiregenerator>();
+  const auto* tires =
+      f.scene->findPath("factory/stations/tirestation")->getComponent<tiregenerator>();
   const int before = tires->generatedsofar;
   f.frames(5 * 60);
   EXPECT_GT(tires->generatedsofar, before) << "the open panel pauses nothing";
@@ -149,8 +150,8 @@ TEST(Feedback, TheAutopilotsGameIsHeardAndFeltOnTheNullDevice) {
   std::set<std::string> played;
   for (const auto& s : f.heard->started())
     played.insert(f.audio().bank().sound(static_cast<audio::SoundId>(s.buffer)).name);
-  for (const char* cue : {"pickup", "drop", "engine", "conveyor", "coin", "customer", "purchase",
-                          "tap", "music"})
+  for (const char* cue :
+       {"pickup", "drop", "engine", "conveyor", "coin", "customer", "purchase", "tap", "music"})
     EXPECT_TRUE(played.count(cue)) << cue;
   const std::set<int> buzzes(f.vibration->buzzes.begin(), f.vibration->buzzes.end());
   const audio::SoundBank& bank = f.audio().bank();

@@ -130,7 +130,8 @@ TEST(SoundFile, FindsSoundsAndVibrationsByName) {
   const SoundBank bank = SoundBank::parse(
       R"({"effects": {"tap": {"duration": 0.05}}, "vibrations": {"purchase": 60}})", "s.json");
   ASSERT_TRUE(bank.find("tap"));
-  EXPECT_EQ(bank.sound(*bank.find("tap")).samples.size(), std::size_t(std::lround(0.05 * kSampleRate)));
+  EXPECT_EQ(bank.sound(*bank.find("tap")).samples.size(),
+            std::size_t(std::lround(0.05 * kSampleRate)));
   EXPECT_FALSE(bank.find("coin"));
   EXPECT_EQ(bank.vibration("purchase"), 60);
   EXPECT_EQ(bank.vibration("tap"), 0);

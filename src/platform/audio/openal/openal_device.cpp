@@ -58,8 +58,10 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::openLoopback(int rate) {
   return nullptr;
 #else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
-  auto openDevice = reinterpret_cast<LoopbackOpen>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  auto renderSamples = reinterpret_cast<RenderSamples>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  auto openDevice =
+      reinterpret_cast<LoopbackOpen>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto renderSamples =
+      reinterpret_cast<RenderSamples>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (!openDevice || !renderSamples) return nullptr;
   auto h = std::make_unique<Handles>();
   h->device = openDevice(nullptr);
@@ -91,8 +93,8 @@ OpenAlDevice::~OpenAlDevice() {
 int OpenAlDevice::upload(std::span<const std::int16_t> samples, int rate) {
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
-  alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
-               static_cast<ALsizei>(samples.size_bytes()), rate);
+  alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()),
+               rate);
   if (alGetError() != AL_NO_ERROR) throw std::runtime_error("OpenAL refused a sound's buffer");
   buffers_.push_back(buffer);
   return static_cast<int>(buffers_.size()) - 1;

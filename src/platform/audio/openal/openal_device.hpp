@@ -1,7 +1,7 @@
 #pragma once
 // The sound device over OpenAL, for both targets: OpenAL Soft on the desktop, emscripten's OpenAL
-// over Web Audio in a browser (which starts it once the player touches the page: app/web/sound.cpp).
-// Only this folder includes OpenAL.
+// over Web Audio in a browser (which starts it once the player touches the page:
+// app/web/sound.cpp). Only this folder includes OpenAL.
 //
 // On the desktop a loopback device (ALC_SOFT_loopback) mixes into memory instead of a sound card:
 // render() hands over the next samples of the mix, so tests hear what the game plays.
