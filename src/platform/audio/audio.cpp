@@ -1,6 +1,7 @@
 #include "platform/audio/audio.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
@@ -9,6 +10,13 @@ namespace gy {
 
 using audio::SoundId;
 using audio::VoiceSettings;
+
+namespace {
+// Beyond two octaves either way a sound is no longer itself (and OpenAL caps the rate there too).
+float playable(float pitch) {
+  return std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
+}
+}  // namespace
 
 Audio::Audio(std::unique_ptr<audio::AudioDevice> device, audio::SoundBank bank)
     : Service(FramePhase::Audio), device_(std::move(device)), bank_(std::move(bank)) {
@@ -26,27 +34,26 @@ Audio* Audio::of(const Scene& scene) {
 // [SECTION] What the game plays
 
 void Audio::play(SoundId sound, float pitch, float gain) {
-  if (!soundOn_) return;
-  const int v = takeVoice();
-  if (v < 0) return;
-  start(v, sound, {.gain = gain, .pitch = pitch});
-  Voice& voice = voices_[static_cast<std::size_t>(v)];
-  voice.use = Use::OneShot;
-  voice.endsAt = now_ + bank_.sound(sound).seconds() / std::max(pitch, 0.01f);
+  oneShot(sound, {.gain = gain, .pitch = playable(pitch)});
 }
 
 void Audio::playAt(SoundId sound, glm::vec3 where, float pitch, float gain) {
+  oneShot(sound, {.gain = gain, .pitch = playable(pitch), .positional = true, .position = where});
+}
+
+void Audio::oneShot(SoundId sound, const VoiceSettings& settings) {
   if (!soundOn_) return;
   const int v = takeVoice();
   if (v < 0) return;
-  start(v, sound, {.gain = gain, .pitch = pitch, .positional = true, .position = where});
+  start(v, sound, settings);
   Voice& voice = voices_[static_cast<std::size_t>(v)];
   voice.use = Use::OneShot;
-  voice.endsAt = now_ + bank_.sound(sound).seconds() / std::max(pitch, 0.01f);
+  voice.endsAt = now_ + bank_.sound(sound).seconds() / settings.pitch;
 }
 
 void Audio::hold(const void* owner, SoundId sound, glm::vec3 where, float pitch) {
   if (!soundOn_) return;
+  pitch = playable(pitch);
   const VoiceSettings settings{.pitch = pitch, .loop = true, .positional = true, .position = where};
   for (std::size_t i = 0; i < voices_.size(); ++i) {
     Voice& v = voices_[i];

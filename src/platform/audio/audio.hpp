@@ -39,6 +39,7 @@ class Audio final : public Service {
   audio::AudioDevice& device() { return *device_; }
 
   // [SECTION] What the game plays
+  // Pitch is the playback rate, kept within 0.25 to 4.
   void play(audio::SoundId sound, float pitch = 1.0f, float gain = 1.0f);
   void playAt(audio::SoundId sound, glm::vec3 where, float pitch = 1.0f, float gain = 1.0f);
   // Keeps `owner`'s loop of `sound` playing at `where` through this frame: started the first
@@ -69,6 +70,7 @@ class Audio final : public Service {
     bool heldThisFrame = false;
   };
 
+  void oneShot(audio::SoundId sound, const audio::VoiceSettings& settings);
   int takeVoice();
   void start(int voice, audio::SoundId sound, const audio::VoiceSettings& settings);
   void release(int voice);
