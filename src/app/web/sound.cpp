@@ -13,9 +13,10 @@ namespace {
 // Chrome and Safari let a page's audio start only inside the handler of a user gesture (a touch's
 // end, a click, a key): each such event resumes the context until it runs. window.gearyardAudio()
 // tells the context's state ("running", "suspended", or "none"), for the browser test.
+// clang-format off: the bodies are JavaScript
 EM_JS(void, gy_listen_for_first_touch, (), {
   var context = function() {
-    return (typeof AL != = 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
+    return (typeof AL != 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
   };
   window.gearyardAudio = function() {
     var c = context();
@@ -25,7 +26,7 @@ EM_JS(void, gy_listen_for_first_touch, (), {
   var resume = function() {
     var c = context();
     if (!c) return;
-    if (c.state == = 'running') {
+    if (c.state == 'running') {
       events.forEach(function(e) { window.removeEventListener(e, resume, true); });
       return;
     }
@@ -34,8 +35,9 @@ EM_JS(void, gy_listen_for_first_touch, (), {
   events.forEach(function(e) { window.addEventListener(e, resume, true); });
 });
 
-EM_JS(int, gy_can_vibrate, (), { return typeof navigator.vibrate == = 'function' ? 1 : 0; });
+EM_JS(int, gy_can_vibrate, (), { return typeof navigator.vibrate == 'function' ? 1 : 0; });
 EM_JS(void, gy_vibrate, (int ms), { navigator.vibrate(ms); });
+// clang-format on
 
 class PageVibration final : public Vibration {
  protected:
