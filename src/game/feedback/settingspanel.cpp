@@ -2,6 +2,7 @@
 
 #include "game/feedback/cues.hpp"
 #include "game/player/cameramovement.hpp"
+#include "game/state/level_loader.hpp"
 #include "game/state/settings_keys.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/audio/vibration.hpp"
@@ -50,20 +51,20 @@ void flip(prefs::Store& store, Setting s) {
 }  // namespace
 
 void SettingsPanel::sound() {
-  flip(prefs(), Setting::sound);
+  flip(storeOf(*this), Setting::sound);
   apply();
 }
 void SettingsPanel::music() {
-  flip(prefs(), Setting::music);
+  flip(storeOf(*this), Setting::music);
   apply();
 }
 void SettingsPanel::vibration() {
-  flip(prefs(), Setting::vibration);
+  flip(storeOf(*this), Setting::vibration);
   apply();
 }
 
 void SettingsPanel::apply() {
-  const prefs::Store& store = prefs();
+  const prefs::Store& store = storeOf(*this);
   const bool soundOn = settingOn(store, Setting::sound);
   const bool musicOn = settingOn(store, Setting::music);
   const bool vibrationOn = settingOn(store, Setting::vibration);

@@ -75,10 +75,10 @@ void spraymanager::prime(Node& car) {
 void spraymanager::givemoney() {
   if (ParticleEffect* effect = money.get()) effect->play();
   cue(*this, Cue::paintdone);
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   levelLoader.money =
       saturatedInt(static_cast<long long>(levelLoader.money) + economy::kPaintJobPays);
-  levelLoader.Savemoney(prefs());
+  levelLoader.Savemoney(storeOf(*this));
 }
 
 // [SECTION] Each frame

@@ -38,9 +38,9 @@ void money::update() {
   go = false;
   node().setActive(false);
   node().setLocalPosition(fpos);
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) + economy::kBillPays);
-  levelLoader.Savemoney(prefs());
+  levelLoader.Savemoney(storeOf(*this));
   // The bills of a stack arrive one after another: each a little higher than the one before.
   cue(*this, Cue::coin, 1.0f + 0.03f * static_cast<float>(node().siblingIndex() % 16));
 }

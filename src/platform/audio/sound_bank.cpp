@@ -4,7 +4,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "platform/scenefile/values.hpp"
+#include "platform/json/json_text.hpp"
 
 namespace gy::audio {
 
