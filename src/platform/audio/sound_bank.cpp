@@ -103,10 +103,13 @@ SoundBank SoundBank::parse(std::string_view text, std::string_view sourceName) {
     if (key == "effects") {
       if (!value.is_object()) reader.fail(inQuotes(key), "must be an object");
       if (value.size() > kMaxSounds) reader.fail(inQuotes(key), "holds more than 256 sounds");
+      float total = 0.0f;
       for (const auto& [name, set] : value.items()) {
         if (!plainName(name))
           reader.fail("effect " + inQuotes(name), "a name is 1 to 32 letters, digits, - or _");
         Sound s{name, reader.params(name, set), {}};
+        total += lengthOf(s.params);
+        if (total > kLongestBank) reader.fail(inQuotes(key), "last more than 120 seconds in all");
         s.samples = render(s.params);
         bank.sounds_.push_back(std::move(s));
       }

@@ -11,9 +11,9 @@
 //   }
 //
 // An effect's name is 1 to 32 letters, digits, - or _. Every field of a set is optional (synth.hpp
-// gives the defaults). "vibrations" names the vibration of a moment in milliseconds (1 to 1000). A
-// field the game does not know, a value beyond its limits or a name given twice stops the load with
-// the file, the set and the field.
+// gives the defaults). "vibrations" names the vibration of a moment in milliseconds (1 to 1000).
+// The sounds of a file last 120 s at most together. A field the game does not know, a value beyond
+// its limits or a name given twice stops the load with the file, the set and the field.
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +36,8 @@ class SoundFileError : public std::runtime_error {
 using SoundId = std::uint16_t;
 
 inline constexpr std::size_t kMaxSounds = 256;
+// All the sounds of a file together, in seconds: what the game keeps rendered stays a few MB.
+inline constexpr float kLongestBank = 120.0f;
 inline constexpr std::uintmax_t kMaxSoundFileBytes = std::uintmax_t{1} << 20;
 inline constexpr int kLongestVibration = 1000;  // milliseconds
 

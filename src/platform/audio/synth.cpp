@@ -71,9 +71,12 @@ std::string_view waveName(Wave wave) {
   return kWaveNames[static_cast<std::size_t>(wave)];
 }
 
+float lengthOf(const SoundParams& p) {
+  return p.notes.empty() ? p.duration : p.noteLength * static_cast<float>(p.notes.size());
+}
+
 std::string check(const SoundParams& p) {
-  const float length =
-      p.notes.empty() ? p.duration : p.noteLength * static_cast<float>(p.notes.size());
+  const float length = lengthOf(p);
   if (!within(p.frequency, 1.0f, kHighestFrequency)) return "frequency must be 1 to 10000 Hz";
   if (p.slideTo != 0.0f && !within(p.slideTo, 1.0f, kHighestFrequency))
     return "slideTo must be 0 or 1 to 10000 Hz";
@@ -93,7 +96,7 @@ std::string check(const SoundParams& p) {
 
 std::vector<std::int16_t> render(const SoundParams& p, int rate) {
   const bool tune = !p.notes.empty();
-  const float length = tune ? p.noteLength * static_cast<float>(p.notes.size()) : p.duration;
+  const float length = lengthOf(p);
   const float part = tune ? p.noteLength : length;  // the stretch one slide and envelope cover
   const auto count = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(length * rate)));
   std::vector<std::int16_t> out(count);

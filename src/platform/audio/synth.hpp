@@ -47,6 +47,8 @@ struct SoundParams {
 inline constexpr float kLongestSound = 10.0f;  // seconds
 inline constexpr float kHighestFrequency = 10000.0f;
 std::string check(const SoundParams& params);
+// Seconds the sound lasts: its duration, or a tune's notes times its note length.
+float lengthOf(const SoundParams& params);
 
 // The samples of the sound at `rate` Hz: duration x rate of them (at least one).
 std::vector<std::int16_t> render(const SoundParams& params, int rate = kSampleRate);
