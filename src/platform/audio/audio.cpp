@@ -16,6 +16,9 @@ namespace {
 float playable(float pitch) {
   return std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
 }
+// The clock is read once a frame, in the Audio phase, so a sound started during a frame is
+// reckoned from the frame before: its voice is kept this much longer, never cut before its end.
+constexpr double kTail = 0.05;
 }  // namespace
 
 Audio::Audio(std::unique_ptr<audio::AudioDevice> device, audio::SoundBank bank)
@@ -48,7 +51,7 @@ void Audio::oneShot(SoundId sound, const VoiceSettings& settings) {
   start(v, sound, settings);
   Voice& voice = voices_[static_cast<std::size_t>(v)];
   voice.use = Use::OneShot;
-  voice.endsAt = now_ + bank_.sound(sound).seconds() / settings.pitch;
+  voice.endsAt = now_ + bank_.sound(sound).seconds() / settings.pitch + kTail;
 }
 
 void Audio::hold(const void* owner, SoundId sound, glm::vec3 where, float pitch) {
