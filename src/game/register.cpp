@@ -1,7 +1,6 @@
 #include "game/register.hpp"
 
 #include "game/carriers/register.hpp"
-#include "game/feedback/settingspanel.hpp"
 #include "game/paint/register.hpp"
 #include "game/player/register.hpp"
 #include "game/production/register.hpp"
@@ -21,7 +20,6 @@ void registerGameTypes(TypeRegistry& types) {
   registerTutorialTypes(types);
   registerUpgradeTypes(types);
   registerPaintLineTypes(types);
-  registerFeedbackTypes(types);
 }
 
 }  // namespace gy

@@ -31,6 +31,4 @@ class SettingsPanel : public Component {
   void apply();
 };
 
-void registerFeedbackTypes(TypeRegistry& types);
-
 }  // namespace gy

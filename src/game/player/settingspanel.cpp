@@ -1,4 +1,4 @@
-#include "game/feedback/settingspanel.hpp"
+#include "game/player/settingspanel.hpp"
 
 #include "game/feedback/cues.hpp"
 #include "game/player/cameramovement.hpp"
@@ -87,10 +87,6 @@ void SettingsPanel::apply() {
     if (Node* row = r.label->node().parent())
       if (Image* button = row->getComponent<Image>()) button->color = r.on ? kOnColor : kOffColor;
   }
-}
-
-void registerFeedbackTypes(TypeRegistry& types) {
-  types.add<SettingsPanel>();
 }
 
 }  // namespace gy
