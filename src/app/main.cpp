@@ -11,6 +11,8 @@
 //       renders the game offscreen from a fresh store and writes a PNG
 //   gearyard balance [--minutes M] [--seed N] [--out DIR]
 //       the autopilot plays a fresh game; the balance over game time goes to DIR
+//   gearyard icons DIR [--scene FILE]
+//       draws the home-screen and tab icons of the web page into DIR
 
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/balance.hpp"
+#include "app/icons.hpp"
 #include "app/play.hpp"
 #include "app/probe.hpp"
 #include "app/scenario.hpp"
@@ -234,6 +237,15 @@ int main(int argc, char** argv) {
   checked(*balanceMode, "--out", balance.out, fileName, "the folder for the files (./balance)",
           "DIR");
 
+  gy::IconOptions icons;
+  CLI::App* iconsMode = app.add_subcommand(
+      "icons",
+      "Draw the web page's icons (home screen, maskable, touch icon, favicon) from the factory "
+      "into DIR (no display needed)");
+  iconsMode->add_option("DIR", icons.dir, "the folder to write the PNGs into")->required();
+  checked(*iconsMode, "--scene", icons.scene, fileName, "a scene file instead of the game's own",
+          "FILE");
+
   CLI::App* probeMode = app.add_subcommand(
       "probe",
       "Print one JSON line of what the engine computes for a fixed little scene (physics and "
@@ -266,6 +278,14 @@ int main(int argc, char** argv) {
       return gy::screenshot(shot, std::cout, std::cerr);
 #else
       std::cerr << "gearyard: this build is headless: it has no renderer for screenshots\n";
+      return 2;
+#endif
+    }
+    if (iconsMode->parsed()) {
+#ifdef GEARYARD_WINDOW
+      return gy::writeIcons(icons, std::cout, std::cerr);
+#else
+      std::cerr << "gearyard: this build is headless: it has no renderer for icons\n";
       return 2;
 #endif
     }
