@@ -19,19 +19,21 @@ function filesOf(dir, below = '') {
   }).sort();
 }
 
-// Returns the build's name.
+// Returns the build's name and its files' list.
 export function stamp(dir) {
   const files = filesOf(dir).map((url) => ({
     url,
     sha256: crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, url))).digest('hex'),
   }));
   if (!files.some((f) => f.url === 'index.html')) throw new Error(`no index.html in ${dir}`);
-  const build = crypto.createHash('sha256')
+  const worker = fs.readFileSync(template, 'utf8');
+  // The worker's own code is part of the build: a new worker fills a cache of its own.
+  const build = crypto.createHash('sha256').update(worker)
     .update(files.map((f) => `${f.url} ${f.sha256}\n`).join('')).digest('hex').slice(0, 16);
   const head = `const BUILD = ${JSON.stringify(build)};\n` +
     `const FILES = [\n${files.map((f) => `  ${JSON.stringify(f)}`).join(',\n')}\n];\n`;
-  fs.writeFileSync(path.join(dir, 'sw.js'), head + fs.readFileSync(template, 'utf8'));
-  return build;
+  fs.writeFileSync(path.join(dir, 'sw.js'), head + worker);
+  return { build, files };
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
@@ -40,5 +42,5 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.error('usage: node scripts/web-stamp.mjs PAGE_DIR');
     process.exit(2);
   }
-  console.log(`web: ${dir} is build ${stamp(path.resolve(dir))}`);
+  console.log(`web: ${dir} is build ${stamp(path.resolve(dir)).build}`);
 }

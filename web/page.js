@@ -48,23 +48,50 @@
 
   // [SECTION] The offline copy
   // The worker keeps one whole build and serves it; a new build it fetched while the game played
-  // waits until the next start, which takes it before anything of the old one is loaded (the page
-  // reloads from the new build), so a game never runs on a mix of two builds.
+  // waits for the next start. A start that finds one waiting asks it to take over before loading
+  // anything and reloads from it; a worker still busy with the old build may not take over at
+  // once, and the page then plays the old build, whole (the new one is taken when the browser
+  // lets it, at the latest when the game is next opened after it was closed).
+  var workers = navigator.serviceWorker;
+  var build = null;  // the build the page came from, when its worker serves it
+  var kTakeOverMs = 4000;
+
+  function buildOf(response) {
+    return response.headers.get('Gearyard-Build');
+  }
+
   function offlineCopy() {
-    var workers = navigator.serviceWorker;
     if (!workers || !window.isSecureContext) return Promise.resolve();
-    return workers.register('sw.js').then(function (registration) {
-      if (registration.waiting && workers.controller) {
-        status.textContent = 'Updating…';
-        return new Promise(function () {
-          workers.addEventListener('controllerchange', function () { location.reload(); });
-          registration.waiting.postMessage('take-over');
-        });
-      }
-      watchForUpdates(registration);
-    }, function (e) {
+    return workers.getRegistration().then(function (registration) {
+      if (!workers.controller) return registration;
+      return fetch('page.css').then(function (response) {
+        build = buildOf(response);
+        if (registration && registration.waiting) return takeOver(registration);
+        return registration;
+      });
+    }).then(function (registration) {
+      return workers.register('sw.js').then(watchForUpdates);
+    }).catch(function (e) {
       // Without its worker the page still plays while online.
       console.warn('gearyard: no offline copy:', e);
+    });
+  }
+
+  function takeOver(registration) {
+    status.textContent = 'Updating…';
+    return new Promise(function (resolve) {
+      var asking;
+      workers.addEventListener('controllerchange', function () {
+        clearTimeout(asking);
+        location.reload();
+      });
+      var until = Date.now() + kTakeOverMs;
+      // A worker that is still starting may miss the first ask: asked again (twice is harmless).
+      (function ask() {
+        if (Date.now() > until) return resolve(registration);
+        if (registration.waiting) registration.waiting.postMessage('take-over');
+        asking = setTimeout(ask, 500);
+      })();
     });
   }
 
@@ -115,8 +142,9 @@
   }
 
   // [SECTION] Loading
-  // Both files downloaded here, so the bar shows their bytes as they come.
-  var files = ['gearyard.wasm', 'gearyard.data'];
+  // The program's files downloaded here, so the bar shows their bytes as they come.
+  var files = ['gearyard.wasm', 'gearyard.data', 'gearyard.js'];
+  var builds = {};
   var got = {}, total = {};
   function progress() {
     var g = 0, t = 0;
@@ -129,6 +157,7 @@
   function download(name) {
     return fetch(name).then(function (response) {
       if (!response.ok) throw new Error(name + ': ' + response.status);
+      builds[name] = buildOf(response);
       total[name] = Number(response.headers.get('Content-Length')) || 0;
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader(), parts = [], size = 0;
@@ -150,9 +179,19 @@
     });
   }
 
+  // True when a file came from another build than the page (a new build took over meanwhile).
+  function mixed() {
+    return build !== null && files.some(function (f) { return builds[f] !== build; });
+  }
+
   offlineCopy().then(function () {
     return Promise.all(files.map(download));
   }).then(function (buffers) {
+    if (mixed()) {
+      status.textContent = 'Updating…';
+      location.reload();  // from the new build, whole
+      return;
+    }
     fill.style.width = '95%';
     status.textContent = 'Starting…';
     var data = buffers[1];
@@ -174,7 +213,7 @@
       onAbort: function (what) { show('Gearyard stopped', String(what)); }
     };
     var script = document.createElement('script');
-    script.src = 'gearyard.js';
+    script.textContent = new TextDecoder().decode(buffers[2]);
     document.body.appendChild(script);
   }).catch(function (e) {
     show('Gearyard could not load', String(e));

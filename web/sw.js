@@ -48,18 +48,23 @@ self.addEventListener('activate', (event) => {
 
 // The page asks a waiting worker to take over at its start, before it has loaded anything.
 self.addEventListener('message', (event) => {
-  if (event.data === 'take-over') self.skipWaiting();
+  if (event.data === 'take-over') event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     // The page, whatever its address within the scope ("./", "index.html", "?from=home").
     const hit = request.mode === 'navigate'
       ? await cache.match('index.html')
       : await cache.match(request, { ignoreSearch: true });
-    return hit || fetch(request);
+    if (!hit) return fetch(request);
+    // Each answer says its build, so the page can tell it loaded one build only.
+    const headers = new Headers(hit.headers);
+    headers.set('Gearyard-Build', BUILD);
+    return new Response(await hit.arrayBuffer(), { status: 200, headers });
   })());
 });
