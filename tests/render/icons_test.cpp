@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/icons.hpp"
+#include "app/desktop/icons.hpp"
 #include "gl_fixture.hpp"
 
 namespace gy::test {
@@ -70,7 +70,7 @@ TEST(IconPicture, RoundCornersClearsTheCornersOnly) {
     EXPECT_EQ(pixel(p, inside.x, inside.y), glm::ivec4(10, 20, 30, 255))
         << inside.x << ", " << inside.y;
   // On the arc: partly covered.
-  const int edge = pixel(p, 6, 6).a;
+  const int edge = pixel(p, 5, 5).a;
   EXPECT_GT(edge, 0);
   EXPECT_LT(edge, 255);
 }

@@ -15,7 +15,7 @@
 #include "game/state/keys.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/prefs/save_path.hpp"
-#include "platform/web/storage.hpp"
+#include "platform/prefs/web/storage.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/web/game.hpp"
 #include "platform/core/node.hpp"
 #include "platform/ui/graphic.hpp"
-#include "platform/web/storage.hpp"
+#include "platform/prefs/web/storage.hpp"
 
 namespace {
 

@@ -23,9 +23,9 @@ using nlohmann::json;
 namespace {
 
 // A node's keys: the writable node fields (node_fields.hpp), its components and its children.
-bool isNodeKey(std::string_view k) {
+bool isNodeKey(const TypeRegistry& types, std::string_view k) {
   if (k == "components" || k == "children") return true;
-  const NodeField* f = findNodeField(k);
+  const NodeField* f = findNodeField(types, k);
   return f && f->writable();
 }
 
@@ -48,7 +48,7 @@ struct Pending {
 class Loader {
  public:
   Loader(Scene& scene, std::string_view source, const TypeRegistry& types)
-      : scene_(scene), source_(source), types_(types) {}
+      : scene_(scene), source_(source), types_(types), nodeFields_(nodeFields(types)) {}
 
   void load(const json& doc);
 
@@ -80,7 +80,7 @@ class Loader {
   void applySet(Node& root, const json& set);
   void setEnabled(Node& node, std::size_t component, const json& value, const std::string& where);
   void addPending(const Pending& p);
-  void copyPending(const Node& model, Node& clone);
+  void copyPending(const Node& model, const CloneMap& copies);
   void resolvePending();
   void checkBindings() const;
 
@@ -92,6 +92,7 @@ class Loader {
   Scene& scene_;
   std::string source_;
   const TypeRegistry& types_;
+  const std::vector<const NodeField*> nodeFields_;  // in the order they are applied
   std::map<std::string, Template, std::less<>> templates_;
   std::vector<Pending> pending_;
   // The pending entries held inside each template, by template root, for its clones to copy.
@@ -241,8 +242,9 @@ Node& Loader::buildInstance(const json& def, Node* parent, const std::string& wh
     for (const auto& c : n.components())
       countComponent(*c, where);
   });
-  Node& clone = scene_.instantiate(*model, parent);  // not live: the scene is not yet
-  copyPending(*model, clone);
+  CloneMap copies;
+  Node& clone = scene_.instantiate(*model, parent, &copies);  // not live: the scene is not yet
+  copyPending(*model, copies);
   if (def.contains("name")) clone.setName(requireName(def, where));
   fill(clone, def, true);
   if (def.contains("set")) applySet(clone, def["set"]);
@@ -252,22 +254,22 @@ Node& Loader::buildInstance(const json& def, Node* parent, const std::string& wh
 void Loader::fill(Node& node, const json& def, bool instance) {
   const std::string where = nodeWhere(node);
   for (const auto& [key, v] : def.items())
-    if (!isNodeKey(key) && !(instance && (key == "instance" || key == "set"))) {
-      const NodeField* f = findNodeField(key);
-      fail(where, f ? inQuotes(key) + " can only be read (a node's keys: " + nodeFieldNames(true) +
-                          ", components, children)"
+    if (!isNodeKey(types_, key) && !(instance && (key == "instance" || key == "set"))) {
+      const NodeField* f = findNodeField(types_, key);
+      fail(where, f ? inQuotes(key) + " can only be read (a node's keys: " +
+                          nodeFieldNames(types_, true) + ", components, children)"
                     : "unknown key " + inQuotes(key));
     }
 
   // The name was checked when the node was made; the other fields convert like component fields,
   // through the same code, in the table's order.
-  for (const NodeField& f : nodeFields()) {
-    const auto it = def.find(f.info.name);
-    if (it == def.end() || !f.writable() || f.info.name == "name") continue;
+  for (const NodeField* f : nodeFields_) {
+    const auto it = def.find(f->info.name);
+    if (it == def.end() || !f->writable() || f->info.name == "name") continue;
     Value v;
-    if (auto err = valueFromJson(*it, f.info, NodeFinder{}, v))
-      fail(where, inQuotes(f.info.name) + " " + *err);
-    f.set(node, v);
+    if (auto err = valueFromJson(*it, f->info, NodeFinder{}, v))
+      fail(where, inQuotes(f->info.name) + " " + *err);
+    f->set(node, v);
   }
   if (def.contains("components")) {
     const json& list = def["components"];
@@ -377,22 +379,13 @@ void Loader::addPending(const Pending& p) {
 
 // A clone takes over its template's waiting references, held by the clone's own nodes, so that
 // relative paths resolve inside the clone.
-void Loader::copyPending(const Node& model, Node& clone) {
+void Loader::copyPending(const Node& model, const CloneMap& copies) {
   const auto it = templatePending_.find(&model);
   if (it == templatePending_.end()) return;
-  std::unordered_map<const Node*, Node*> copyOf;
-  std::vector<std::pair<const Node*, Node*>> stack{{&model, &clone}};
-  while (!stack.empty()) {
-    auto [from, to] = stack.back();
-    stack.pop_back();
-    copyOf[from] = to;
-    for (std::size_t i = 0; i < from->childCount(); ++i)
-      stack.emplace_back(from->child(i), to->child(i));
-  }
   const std::vector<std::size_t> entries = it->second;  // addPending may grow the map
   for (std::size_t k : entries) {
     Pending p = pending_[k];
-    p.holder = copyOf.at(p.holder);
+    p.holder = copies.copyOf(p.holder);  // held in the model's subtree: it has a copy
     addPending(p);
   }
 }

@@ -1,4 +1,4 @@
-#include "app/icons.hpp"
+#include "app/desktop/icons.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/desktop/gl_window.hpp"
 #include "app/selector.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
@@ -16,8 +17,8 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/prefs/store.hpp"
-#include "render/context.hpp"
 #include "render/gl.hpp"
+#include "render/offscreen.hpp"
 #include "render/scene_renderer.hpp"
 
 namespace gy {
@@ -120,7 +121,7 @@ int writeIcons(const IconOptions& options, std::ostream& out, std::ostream& err)
     if (made)
       throw std::runtime_error("cannot make the folder " + options.dir.string() + ": " +
                                made.message());
-    render::GlWindow window(render::WindowOptions{"Gearyard", {64, 64}, false, false});
+    desktop::GlWindow window(desktop::WindowOptions{"Gearyard", {64, 64}, false, false});
     render::SceneRenderer renderer;
     prefs::MemoryStore store(keyTable());
     auto scene = loadWorld(options.scene.value_or(defaultSceneFile()), store,
