@@ -189,17 +189,17 @@ EOF
 }
 
 # [SECTION] The game
-# A page folder $1 made afresh from the program $2 (.js, .wasm, .data) and the page's own files.
+# A page folder $1 made afresh from the program $2 (.js, .wasm, .data) and the page's own files
+# (all of web/ but the tests' hook; sw.js is written by the stamp).
 page_folder() {
   local dir=$1 program=$2
   rm -rf "$dir"
-  mkdir -p "$dir/icons"
+  mkdir -p "$dir"
+  cp -r "$root/web/." "$dir/"
+  rm -f "$dir/test_hook.js" "$dir/sw.js"
   cp "$program.js" "$dir/gearyard.js"
   cp "$program.wasm" "$dir/gearyard.wasm"
   cp "$program.data" "$dir/gearyard.data"
-  cp "$root/web/index.html" "$root/web/page.js" "$root/web/page.css" \
-    "$root/web/manifest.webmanifest" "$dir/"
-  cp "$root"/web/icons/*.png "$dir/icons/"
 }
 
 build_game() {

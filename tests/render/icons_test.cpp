@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -94,8 +94,8 @@ Loaded load(const std::filesystem::path& file) {
 
 TEST(Icons, TheFactoryGivesEveryIconAtItsSize) {
   glContext();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("gearyard-icons-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("gearyard-icons-" + std::to_string(::getpid()));
   std::ostringstream out, err;
   ASSERT_EQ(writeIcons({dir / "icons", std::nullopt}, out, err), 0) << err.str();
   for (const IconFile& f : iconFiles()) {

@@ -38,8 +38,8 @@ constexpr float kCornerRadius = 0.2f;
 
 const std::vector<IconFile>& iconFiles() {
   static const std::vector<IconFile> files{
-      {"icon-192.png", 192, true, false},        {"icon-512.png", 512, true, false},
-      {"maskable-192.png", 192, false, true},    {"maskable-512.png", 512, false, true},
+      {"icon-192.png", 192, true, false},          {"icon-512.png", 512, true, false},
+      {"maskable-192.png", 192, false, true},      {"maskable-512.png", 512, false, true},
       {"apple-touch-icon.png", 180, false, false}, {"favicon-32.png", 32, true, false},
   };
   return files;
@@ -124,8 +124,8 @@ int writeIcons(const IconOptions& options, std::ostream& out, std::ostream& err)
     desktop::GlWindow window(desktop::WindowOptions{"Gearyard", {64, 64}, false, false});
     render::SceneRenderer renderer;
     prefs::MemoryStore store(keyTable());
-    auto scene = loadWorld(options.scene.value_or(defaultSceneFile()), store,
-                           glm::vec2(kDrawn, kDrawn));
+    auto scene =
+        loadWorld(options.scene.value_or(defaultSceneFile()), store, glm::vec2(kDrawn, kDrawn));
     for (int i = 0; i < 60; ++i)
       scene->runFrame(1.0f / 60.0f);  // the staff and the line settle into their first poses
 

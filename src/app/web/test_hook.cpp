@@ -14,8 +14,8 @@
 #include "app/selector.hpp"
 #include "app/web/game.hpp"
 #include "platform/core/node.hpp"
-#include "platform/ui/graphic.hpp"
 #include "platform/prefs/web/storage.hpp"
+#include "platform/ui/graphic.hpp"
 
 namespace {
 
