@@ -397,6 +397,25 @@ async function checkNewBuild(context, page, site, url, restart) {
   return { context, page };
 }
 
+// The test build's hook sets saved keys as a scenario's "prefs" does: what the runner refuses, the
+// hook refuses too, and the key keeps its value.
+async function checkHookRefusals(page) {
+  await check("the test build's hook refuses what the scenario runner refuses", async () => {
+    const before = await page.evaluate(() => window.gearyard.balance());
+    const refused = await page.evaluate(() => [4294967546, true, 1e300, 2.5, '5', null].map((v) => {
+      try {
+        window.gearyard.write('prefs.money', v);
+        return `${JSON.stringify(v)} taken`;
+      } catch (e) {
+        return /integer key/.test(e.message) ? null : `${JSON.stringify(v)}: ${e.message}`;
+      }
+    }).filter((r) => r));
+    expect(refused.length === 0, refused.join('; '));
+    const after = await page.evaluate(() => window.gearyard.balance());
+    expect(after === before, `the balance is ${after}, not ${before}`);
+  });
+}
+
 async function checkShippedPage(context) {
   await check('the shipped page plays, asks to keep the save, and has no hook to write the game', async () => {
     const shipped = await serve(outDir);
@@ -619,6 +638,7 @@ async function main() {
       context = await launch(userDir);
       return context;
     }));
+    await checkHookRefusals(page);
     await checkShippedPage(context);
   } finally {
     await context.close().catch(() => {});
