@@ -64,6 +64,7 @@
     if (!workers || !window.isSecureContext) return Promise.resolve();
     return workers.getRegistration().then(function (registration) {
       if (!workers.controller) return registration;
+      // The build the worker serves, asked before anything could make another build take over.
       return fetch('page.css').then(function (response) {
         build = buildOf(response);
         if (registration && registration.waiting) return takeOver(registration);
@@ -81,14 +82,20 @@
     status.textContent = 'Updating…';
     return new Promise(function (resolve) {
       var asking;
-      workers.addEventListener('controllerchange', function () {
+      function taken() {
         clearTimeout(asking);
         location.reload();
-      });
+      }
+      workers.addEventListener('controllerchange', taken);
       var until = Date.now() + kTakeOverMs;
       // A worker that is still starting may miss the first ask: asked again (twice is harmless).
       (function ask() {
-        if (Date.now() > until) return resolve(registration);
+        if (Date.now() > until) {
+          // Played on the old build: a take-over later on must not reload the game under the
+          // player (a take-over while the program downloads is caught by mixed(), below).
+          workers.removeEventListener('controllerchange', taken);
+          return resolve(registration);
+        }
         if (registration.waiting) registration.waiting.postMessage('take-over');
         asking = setTimeout(ask, 500);
       })();
@@ -180,8 +187,11 @@
   }
 
   // True when a file came from another build than the page (a new build took over meanwhile).
+  // A file the worker did not have (its copy evicted) comes from the network with no build.
   function mixed() {
-    return build !== null && files.some(function (f) { return builds[f] !== build; });
+    return build !== null && files.some(function (f) {
+      return builds[f] !== null && builds[f] !== build;
+    });
   }
 
   offlineCopy().then(function () {
