@@ -21,6 +21,15 @@ Scene::~Scene() {
   services_.clear();
 }
 
+void Scene::cameraOn(Camera& camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end())
+    cameras_.push_back(&camera);
+}
+
+void Scene::cameraOff(Camera& camera) {
+  std::erase(cameras_, &camera);
+}
+
 void Scene::missingService(const char* name) {
   std::fprintf(stderr, "the scene has no facility of type %s; add it with addService first\n",
                name);

@@ -22,6 +22,8 @@
 
 namespace gy {
 
+class Camera;
+
 class Scene {
  public:
   Scene();
@@ -67,6 +69,8 @@ class Scene {
     return nullptr;
   }
   std::size_t nodeCount() const { return liveNodes_; }
+  // The cameras switched on (enabled, on an active node), in the order they were switched on.
+  std::span<Camera* const> cameras() const { return cameras_; }
   std::size_t slotCount() const { return slots_.size(); }
 
   // [SECTION] The frame loop
@@ -117,6 +121,9 @@ class Scene {
  private:
   friend class Node;
   friend class Component;
+  friend class Camera;
+  void cameraOn(Camera& camera);
+  void cameraOff(Camera& camera);
   template <class S>
   static constexpr char serviceKey = 0;
   [[noreturn]] static void missingService(const char* name);
@@ -166,6 +173,7 @@ class Scene {
   // per batch.
   std::vector<Component*> updateList_;
   std::vector<Component*> startQueue_;
+  std::vector<Camera*> cameras_;
   bool live_ = false;
   bool closing_ = false;
 };

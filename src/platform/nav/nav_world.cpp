@@ -44,8 +44,17 @@ constexpr float kTurnSpeed = 0.05f;
 constexpr int kMaxCorners = 256;
 
 bool sameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
-  return a.radius == b.radius && a.maxAcceleration == b.maxAcceleration && a.maxSpeed == b.maxSpeed;
+  return a.radius == b.radius && a.maxAcceleration == b.maxAcceleration &&
+         a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags;
 }
+
+// The crowd's avoidance samples velocities round the one the agent wants, in rings of
+// directions refined a few times over; these are Detour's lightest adaptive settings, which
+// steer a walker round the others on the factory's floor as well as the defaults at a seventh
+// of the samples.
+constexpr unsigned char kAvoidanceDivisions = 5;
+constexpr unsigned char kAvoidanceRings = 2;
+constexpr unsigned char kAvoidanceDepth = 1;
 
 struct CrowdFree {
   void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
@@ -61,8 +70,10 @@ bool finite(glm::vec3 v) {
 // The crowd's parameters for an agent `remaining` from the end of its path. Near the end its top
 // speed is the one from which its acceleration can still stop it at its stopping distance: the
 // crowd's own slowing down only starts two radii from the end, too late for a long stopping
-// distance.
-dtCrowdAgentParams paramsOf(const NavMeshAgent& a, float remaining) {
+// distance. An agent avoids the others only while one is within its query range (`avoid`):
+// alone, the avoidance would only sample velocities against the mesh's edges, which its corridor
+// already keeps it off.
+dtCrowdAgentParams paramsOf(const NavMeshAgent& a, float remaining, bool avoid) {
   dtCrowdAgentParams p{};
   p.radius = std::max(a.radius, 0.0f);
   p.height = 2.0f;
@@ -73,7 +84,8 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a, float remaining) {
   p.pathOptimizationRange = std::max(p.radius, 0.1f) * 30.0f;
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                  DT_CROWD_SEPARATION;
+  if (avoid) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;
@@ -188,6 +200,12 @@ void NavWorld::Impl::makeCrowd() {
   if (!crowd || !crowd->init(capacity, crowdRadius, mesh->mesh)) {
     crowd.reset();
     scene.log().write("navigation: the crowd could not be made; the agents stand still");
+  } else {
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = kAvoidanceDivisions;
+    avoidance.adaptiveRings = kAvoidanceRings;
+    avoidance.adaptiveDepth = kAvoidanceDepth;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
   }
   for (auto& r : agents)
     r->crowdIndex = -1;
@@ -216,7 +234,9 @@ void NavWorld::Impl::followCode() {
     } else if (glm::length(flat(a.node().position()) - r.placed) > kMovedByCode) {
       crowd->removeAgent(r.crowdIndex);  // a warp: Detour has none, so leave and join again
       join(r);
-    } else if (const dtCrowdAgentParams p = paramsOf(a, r.remaining); !sameParams(p, r.given)) {
+    } else if (const dtCrowdAgentParams p =
+                   paramsOf(a, r.remaining, crowd->getAgent(r.crowdIndex)->nneis > 0);
+               !sameParams(p, r.given)) {
       crowd->updateAgentParameters(r.crowdIndex, &p);
       r.given = p;
     }
@@ -232,7 +252,7 @@ void NavWorld::Impl::join(AgentRecord& r) {
   if (!finite(p)) return;  // a node put at infinity or NaN joins once it is back on the floor
   const float at[3] = {p.x, kFloorY, p.z};
   r.remaining = std::numeric_limits<float>::infinity();
-  r.given = paramsOf(a, r.remaining);
+  r.given = paramsOf(a, r.remaining, true);  // until the crowd has looked round it
   r.crowdIndex = crowd->addAgent(at, &r.given);
   r.replan = a.hasDestination_;
 }
