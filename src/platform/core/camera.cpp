@@ -1,8 +1,6 @@
 #include "platform/core/camera.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,37 +17,14 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 }
 
 namespace {
-// The nodes from the root down to `n`.
-std::vector<const Node*> lineOf(const Node& n) {
-  std::vector<const Node*> line;
-  for (const Node* p = &n; p; p = p->parent())
-    line.push_back(p);
-  std::reverse(line.begin(), line.end());
-  return line;
-}
-
-// Whether `a`'s camera comes before `b`'s in hierarchy order (the scene's roots, then
-// depth-first in child order, a node's components in their order).
-bool comesFirst(const Camera& a, const Camera& b, const Scene& scene) {
+// Whether `a`'s camera comes before `b`'s in hierarchy order, a node's components in their order.
+bool comesFirst(const Camera& a, const Camera& b) {
   const Node& na = a.node();
   const Node& nb = b.node();
-  if (&na == &nb) {
-    for (const auto& c : na.components())
-      if (c.get() == &a || c.get() == &b) return c.get() == &a;
-    return false;
-  }
-  const std::vector<const Node*> la = lineOf(na), lb = lineOf(nb);
-  std::size_t i = 0;
-  while (i < la.size() && i < lb.size() && la[i] == lb[i])
-    ++i;
-  if (i == la.size()) return true;  // a is above b
-  if (i == lb.size()) return false;
-  if (i == 0) {
-    const auto roots = scene.roots();
-    return std::find(roots.begin(), roots.end(), la[0]) <
-           std::find(roots.begin(), roots.end(), lb[0]);
-  }
-  return la[i]->siblingIndex() < lb[i]->siblingIndex();
+  if (&na != &nb) return inHierarchyOrder(na, nb);
+  for (const auto& c : na.components())
+    if (c.get() == &a || c.get() == &b) return c.get() == &a;
+  return false;
 }
 
 // A point exactly in the camera's plane has no screen position; nudge it off the plane.
@@ -62,7 +37,7 @@ float offPlane(float depth) {
 Camera* Camera::main(const Scene& scene) {
   Camera* first = nullptr;
   for (Camera* cam : scene.cameras())
-    if (cam->node().compareTag("MainCamera") && (!first || comesFirst(*cam, *first, scene)))
+    if (cam->node().compareTag("MainCamera") && (!first || comesFirst(*cam, *first)))
       first = cam;
   return first;
 }

@@ -197,6 +197,8 @@ void Scene::recycleRetired() {
       retire(*n, dead);
     auto dying = [](const Component* c) { return c->node().retiring_; };
     std::erase_if(updateList_, dying);
+    for (LivedOfType& lived : livedByType_)
+      std::erase_if(lived.components, dying);
     std::erase_if(startQueue_, dying);
     for (Node* n : dead) {
       n->components_.clear();
@@ -236,6 +238,11 @@ void Scene::activated(Component& c) {
   if (!c.lived_) {
     c.lived_ = true;
     updateList_.push_back(&c);
+    const TypeInfo* type = &c.type();
+    auto of = std::find_if(livedByType_.begin(), livedByType_.end(),
+                           [type](const LivedOfType& l) { return l.type == type; });
+    if (of == livedByType_.end()) of = livedByType_.insert(livedByType_.end(), {type, {}});
+    of->components.push_back(&c);
     c.live();
   }
   if (c.enabled_) enabled(c);

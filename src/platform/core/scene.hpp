@@ -68,7 +68,24 @@ class Scene {
       if (auto* t = r->getComponentInChildren<T>(true)) return t;
     return nullptr;
   }
+  // Visits every component of type T (or of a type derived from it) that has gone live, hidden
+  // or not, until its node is recycled: in the order they went live, type by type. What the
+  // game watches every frame (its cars) is found without walking the scene.
+  template <class T, class F>
+  void forEachLived(F&& visit) const {
+    for (const LivedOfType& lived : livedByType_)
+      if (lived.type->derivesFrom(T::staticType()))
+        for (Component* c : lived.components)
+          visit(*static_cast<T*>(c));
+  }
   std::size_t nodeCount() const { return liveNodes_; }
+  // Changes whenever the set of colliders, bodies and agents in play may have changed: one of
+  // them switched on or off (also by its node shown, hidden or destroyed), or a node moved to
+  // another parent or place among its siblings. Poses are not counted: a node's
+  // transformVersion tells those. What is worked out from the colliders in play (the
+  // navigation's obstacles) is kept while it stays.
+  std::uint64_t layoutVersion() const { return layoutVersion_; }
+  void layoutChanged() { ++layoutVersion_; }
   // The cameras switched on (enabled, on an active node), in the order they were switched on.
   std::span<Camera* const> cameras() const { return cameras_; }
   std::size_t slotCount() const { return slots_.size(); }
@@ -149,6 +166,10 @@ class Scene {
   void retire(Node& root, std::vector<Node*>& dead);
   void recycleRetired();
 
+  struct LivedOfType {
+    const TypeInfo* type;
+    std::vector<Component*> components;
+  };
   struct ServiceEntry {
     const char* key;
     std::unique_ptr<Service> service;
@@ -172,8 +193,10 @@ class Scene {
   // Every component that has been made live, in order; those of recycled nodes leave in one pass
   // per batch.
   std::vector<Component*> updateList_;
+  std::vector<LivedOfType> livedByType_;  // the same, by type
   std::vector<Component*> startQueue_;
   std::vector<Camera*> cameras_;
+  std::uint64_t layoutVersion_ = 0;
   bool live_ = false;
   bool closing_ = false;
 };

@@ -113,7 +113,7 @@ struct NavWorld::Impl {
   bool built = false;  // the mesh has been worked out once the scene was live
   std::uint64_t builds = 0;
   std::vector<nav_detail::ColliderStamp> stamps, seen;
-  std::vector<const Node*> walk;                      // scratch of the stamping
+  nav_detail::ObstacleScan scan;
   std::vector<nav_detail::Outline> outlines, carved;  // carved: what the mesh was built from
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
   int capacity = kFirstCapacity;
@@ -168,7 +168,7 @@ void NavWorld::run(Scene& scene) {
 // Step 1: the obstacles as stamps; their footprints only when a stamp changed; a new mesh only
 // when the footprints did.
 void NavWorld::Impl::refreshMesh() {
-  nav_detail::stampObstacles(scene, stamps, walk);
+  nav_detail::stampObstacles(scene, stamps, scan);
   if (built && stamps == seen) return;
   seen.swap(stamps);
   nav_detail::outlinesOf(seen, outlines);
