@@ -316,12 +316,14 @@ void Scene::claimPhase(Service& service, const char* name) {
   slot = &service;
 }
 
-// Only started components: a component made live in a physics step waits for its start.
+// Only started components: a component made live in a physics step waits for its start. Whether
+// it is active and enabled is read off the component itself (the activation the scene delivered
+// follows its node's), so the pass over every live component touches no node.
 void Scene::runFixedUpdates() {
   const std::size_t n = updateList_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    if (c->started_ && c->enabled_ && c->onActiveNode_) c->fixedUpdate();
   }
 }
 
@@ -329,7 +331,7 @@ void Scene::runUpdates() {
   const std::size_t n = updateList_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->update();
+    if (c->started_ && c->enabled_ && c->onActiveNode_) c->update();
   }
 }
 
