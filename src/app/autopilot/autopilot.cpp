@@ -1,6 +1,7 @@
 #include "app/autopilot/autopilot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -105,6 +106,7 @@ enum class Step {
   Painting,
   ToSign,
 };
+constexpr std::size_t kSteps = static_cast<std::size_t>(Step::ToSign) + 1;
 
 // What the bot gets out of the truck for.
 enum class Errand { Sell, Shop, Zone, Repair };
@@ -231,6 +233,27 @@ struct Autopilot::Impl {
   void forgetRefusals();
   void watchZones(const Sight& sight);
   void play(Input& input, const Sight& sight);
+  // A frame of each step.
+  struct StepRow {
+    Step step;
+    void (Impl::*handler)(Input&, const Sight&);
+  };
+  void boardTruck(Input& input, const Sight& s);
+  void driveToStation(Input& input, const Sight& s);
+  void load(Input& input, const Sight& s);
+  void haulToRoller(Input& input, const Sight& s);
+  void unload(Input& input, const Sight& s);
+  void backOut(Input& input, const Sight& s);
+  void toStacker(Input& input, const Sight& s);
+  void walkToCar(Input& input, const Sight& s);
+  void driveCar(Input& input, const Sight& s);
+  void walkToMoney(Input& input, const Sight& s);
+  void collect(Input& input, const Sight& s);
+  void walkToShop(Input& input, const Sight& s);
+  void shopping(Input& input, const Sight& s);
+  void walkToZone(Input& input, const Sight& s);
+  void payIn(Input& input, const Sight& s);
+  void walkToPaint(Input& input, const Sight& s);
   void enter(Step next) {
     step = next;
     stepStart = frame;
@@ -567,6 +590,37 @@ void Autopilot::Impl::driveToSale(Input& input, const Sight& s) {
   goWalkTo(eyes->sellPoint(sellPoint), 0.0f, Step::DriveCar);
 }
 
+// What the bot does in a frame of each step, in the order of Step.
+constexpr std::array<Autopilot::Impl::StepRow, kSteps> kStepRows{{
+    {Step::BoardTruck, &Autopilot::Impl::boardTruck},
+    {Step::ToStation, &Autopilot::Impl::driveToStation},
+    {Step::Loading, &Autopilot::Impl::load},
+    {Step::ToRoller, &Autopilot::Impl::haulToRoller},
+    {Step::Unloading, &Autopilot::Impl::unload},
+    {Step::BackOut, &Autopilot::Impl::backOut},
+    {Step::ToStacker, &Autopilot::Impl::toStacker},
+    {Step::ToCar, &Autopilot::Impl::walkToCar},
+    {Step::DriveCar, &Autopilot::Impl::driveCar},
+    {Step::ToMoney, &Autopilot::Impl::walkToMoney},
+    {Step::Collect, &Autopilot::Impl::collect},
+    {Step::ToShop, &Autopilot::Impl::walkToShop},
+    {Step::Shopping, &Autopilot::Impl::shopping},
+    {Step::ToZone, &Autopilot::Impl::walkToZone},
+    {Step::Paying, &Autopilot::Impl::payIn},
+    {Step::ToItem, &Autopilot::Impl::mend},
+    {Step::ToWreck, &Autopilot::Impl::mend},
+    {Step::ToPaint, &Autopilot::Impl::walkToPaint},
+    {Step::Painting, &Autopilot::Impl::paint},
+    {Step::ToSign, &Autopilot::Impl::stepOnSign},
+}};
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kSteps; ++i)
+        if (kStepRows[i].step != static_cast<Step>(i)) return false;
+      return true;
+    }(),
+    "one row per step, in the order of Step");
+
 void Autopilot::Impl::play(Input& input, const Sight& s) {
   if (tap.releaseAt) {
     input.pointerUp(*tap.releaseAt);
@@ -604,193 +658,202 @@ void Autopilot::Impl::play(Input& input, const Sight& s) {
   }
   // A charged paint button is pressed between errands, not in the middle of one.
   if (wantsPaint(s) && between()) return startPainting(input, s);
-  Stick& thumb = *stick;
-  switch (step) {
-    case Step::BoardTruck: {
-      if (s.truckDriven) return decide(input, s);
-      const glm::vec2 toTruck = s.truck - s.character;
-      if (glm::length(toTruck) > 3.5f) {
-        route.set(s.truck, 3.5f);  // the truck may have been pushed: aim afresh each frame
-        route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff);
-      } else {
-        // Lean on the truck until the ring fills.
-        thumb.push(input, s, toTruck, 0.4f);
-      }
-      if (inStep() > kBoardPatience) enter(Step::BoardTruck);
+  (this->*kStepRows[static_cast<std::size_t>(step)].handler)(input, s);
+}
+
+// [SECTION] The line: truck, stations and rollers
+
+void Autopilot::Impl::boardTruck(Input& input, const Sight& s) {
+  if (s.truckDriven) return decide(input, s);
+  const glm::vec2 toTruck = s.truck - s.character;
+  if (glm::length(toTruck) > 3.5f) {
+    route.set(s.truck, 3.5f);  // the truck may have been pushed: aim afresh each frame
+    route.step(input, *stick, s, *walkNav, s.character, 3.0f, keepOff);
+  } else {
+    // Lean on the truck until the ring fills.
+    stick->push(input, s, toTruck, 0.4f);
+  }
+  if (inStep() > kBoardPatience) enter(Step::BoardTruck);
+}
+
+void Autopilot::Impl::driveToStation(Input& input, const Sight& s) {
+  if (route.step(input, *stick, s, *driveNav, s.truck, 6.0f)) {
+    loaded = s.onTruck[static_cast<int>(part)];
+    lastPart = frame;
+    enter(Step::Loading);
+  }
+}
+
+void Autopilot::Impl::load(Input& input, const Sight& s) {
+  const int k = static_cast<int>(part);
+  if (s.onTruck[k] > loaded) {
+    loaded = s.onTruck[k];
+    lastPart = frame;
+  }
+  // A truck that rolled out of the zone is nudged back in.
+  if (glm::distance(s.truck, eyes->stationZone(part)) > 1.8f)
+    route.step(input, *stick, s, *driveNav, s.truck, 3.0f);
+  else
+    stick->release(input);
+  const bool full = loaded >= kLoadWanted[k];
+  const bool slow = loaded > 0 && frame - lastPart > kStationPatience;
+  if (full || slow) {
+    if (!followGuide(s)) goWalkTo(eyes->rollerZone(part), 1.0f, Step::ToRoller);
+  } else if (loaded == 0 && inStep() > kEmptyStation) {
+    dryUntil[k] = frame + kDryPause;
+    decide(input, s);
+  }
+}
+
+void Autopilot::Impl::haulToRoller(Input& input, const Sight& s) {
+  if (route.step(input, *stick, s, *driveNav, s.truck, 6.0f)) enter(Step::Unloading);
+}
+
+void Autopilot::Impl::unload(Input& input, const Sight& s) {
+  stick->release(input);
+  if (s.load() == 0) return decide(input, s);
+  if (inStep() > kUnloadPatience)
+    goWalkTo(eyes->rollerZone(part) - glm::vec2(0.0f, 6.0f), 1.5f, Step::BackOut);
+}
+
+void Autopilot::Impl::backOut(Input& input, const Sight& s) {
+  if (route.step(input, *stick, s, *driveNav, s.truck, 3.0f))
+    goWalkTo(eyes->rollerZone(part), 1.0f, Step::ToRoller);
+}
+
+void Autopilot::Impl::toStacker(Input& input, const Sight& s) {
+  if (s.characterShown && !s.truckDriven) {
+    stick->release(input);
+    if (wantsSign(s)) return goWalkTo(s.hireSign->centre(), 0.3f, Step::ToSign);
+    return afterParking(s);
+  }
+  if (route.step(input, *stick, s, *driveNav, s.otherVehicle.value_or(s.truck), 4.0f) &&
+      reenterStacker) {
+    reenterStacker = false;
+    route.set(eyes->stacker(), 0.5f);
+  }
+}
+
+// [SECTION] Sales: the parked cars, the sell points and the money
+
+void Autopilot::Impl::walkToCar(Input& input, const Sight& s) {
+  if (s.truckDriven) return decide(input, s);  // it walked into the truck's ring on the way
+  if (!s.characterShown) return driveToSale(input, s);
+  // The southernmost parked car with no other standing in its way out (the spots the parking
+  // unlocks add stand in front of the first row), else the southernmost.
+  auto blocked = [&](const ParkedCar& c) { return carInTheWay(c, s.parked); };
+  const auto pick = std::min_element(s.parked.begin(), s.parked.end(), [&](auto& a, auto& b) {
+    const bool aBlocked = blocked(a), bBlocked = blocked(b);
+    return aBlocked != bBlocked ? bBlocked : a.at.y < b.at.y;
+  });
+  if (pick == s.parked.end() && s.guide) {
+    // The arrow points at the parking before the first car has parked: wait by it.
+    const std::vector<glm::vec2> spots = eyes->spots();
+    if (const auto spot = pointedAt(*s.guide, spots)) {
+      route.set(spots[static_cast<std::size_t>(*spot)], 4.0f);
+      if (route.step(input, *stick, s, *walkNav, s.character, 3.0f, keepOff)) stepStart = frame;
       return;
     }
-    case Step::ToStation:
-      if (route.step(input, thumb, s, *driveNav, s.truck, 6.0f)) {
-        loaded = s.onTruck[static_cast<int>(part)];
-        lastPart = frame;
-        enter(Step::Loading);
-      }
-      return;
-    case Step::Loading: {
-      const int k = static_cast<int>(part);
-      if (s.onTruck[k] > loaded) {
-        loaded = s.onTruck[k];
-        lastPart = frame;
-      }
-      // A truck that rolled out of the zone is nudged back in.
-      if (glm::distance(s.truck, eyes->stationZone(part)) > 1.8f)
-        route.step(input, thumb, s, *driveNav, s.truck, 3.0f);
-      else
-        thumb.release(input);
-      const bool full = loaded >= kLoadWanted[k];
-      const bool slow = loaded > 0 && frame - lastPart > kStationPatience;
-      if (full || slow) {
-        if (!followGuide(s)) goWalkTo(eyes->rollerZone(part), 1.0f, Step::ToRoller);
-      } else if (loaded == 0 && inStep() > kEmptyStation) {
-        dryUntil[k] = frame + kDryPause;
-        decide(input, s);
-      }
-      return;
+  }
+  if (pick == s.parked.end() || inStep() > kBoardPatience) {
+    stick->release(input);
+    return enter(Step::BoardTruck);
+  }
+  car = pick->node;
+  const glm::vec2 toCar = pick->at - s.character;
+  if (glm::length(toCar) > 3.0f) {
+    route.set(pick->at, 3.0f);
+    route.step(input, *stick, s, *walkNav, s.character, 3.0f, keepOff);
+  } else {
+    stick->push(input, s, toCar, 0.5f);
+  }
+}
+
+void Autopilot::Impl::driveCar(Input& input, const Sight& s) {
+  if (s.truckDriven) return decide(input, s);
+  if (s.characterShown) {
+    stick->release(input);
+    calmFrames = 0;
+    return goWalkTo(eyes->moneyZone(sellPoint), 0.6f, Step::ToMoney);
+  }
+  route.step(input, *stick, s, *driveNav, carAt(s), 4.0f, parkedRound(s));
+}
+
+void Autopilot::Impl::walkToMoney(Input& input, const Sight& s) {
+  if (route.step(input, *stick, s, *walkNav, s.character, 2.0f, keepOff)) enter(Step::Collect);
+}
+
+void Autopilot::Impl::collect(Input& input, const Sight& s) {
+  stick->release(input);
+  // Done once the car has gone from the sell point and no pile shows bills for a second (the
+  // zone takes them as they appear).
+  const int bills = s.bills[0] + s.bills[1] + s.bills[2];
+  calmFrames = bills == 0 && !s.sellPointBusy[sellPoint] ? calmFrames + 1 : 0;
+  if (calmFrames > kFps || inStep() > kCollectPatience) {
+    if (const auto want = nextBuy(s)) return goBuy(*want, s);
+    if (wantsRepair(s)) return startRepair(s);
+    enter(s.parked.empty() ? Step::BoardTruck : Step::ToCar);
+  }
+}
+
+// [SECTION] Spending: the upgrade panels and the paid zones
+
+void Autopilot::Impl::walkToShop(Input& input, const Sight& s) {
+  if (s.panel == shop) {
+    stick->release(input);
+    return enter(Step::Shopping);
+  }
+  if (route.step(input, *stick, s, *walkNav, s.character, 1.5f, keepOff) ||
+      inStep() > kShopPatience) {
+    // Standing in the zone without its panel (it was closed here before): look next time.
+    visited |= 1u << static_cast<int>(shop);
+    afterShopping(s);
+  }
+}
+
+void Autopilot::Impl::shopping(Input& input, const Sight& s) {
+  stick->release(input);
+  shopAt(input, s);
+}
+
+void Autopilot::Impl::walkToZone(Input& input, const Sight& s) {
+  const PaidZone* z = onOffer(s, zone);
+  if (!z) return afterShopping(s);  // it went from offer meanwhile
+  const Square& square = eyes->paidZone(zone);
+  // Short of the zone, the balance must still pay the whole rest, and the zone be reachable; once
+  // the character touches it, it goes on in.
+  if (!square.contains(s.character, kTouching)) {
+    const auto rest = restOf(*z);
+    const bool gone = inStep() > kShopPatience;
+    if (gone) unreachableUntil[zone] = frame + kForgetRefusals;
+    if (gone || !rest || !s.money || *rest > *s.money) {
+      stick->release(input);
+      return afterShopping(s);
     }
-    case Step::ToRoller:
-      if (route.step(input, thumb, s, *driveNav, s.truck, 6.0f)) enter(Step::Unloading);
-      return;
-    case Step::Unloading:
-      thumb.release(input);
-      if (s.load() == 0) return decide(input, s);
-      if (inStep() > kUnloadPatience)
-        goWalkTo(eyes->rollerZone(part) - glm::vec2(0.0f, 6.0f), 1.5f, Step::BackOut);
-      return;
-    case Step::BackOut:
-      if (route.step(input, thumb, s, *driveNav, s.truck, 3.0f))
-        goWalkTo(eyes->rollerZone(part), 1.0f, Step::ToRoller);
-      return;
-    case Step::ToStacker:
-      if (s.characterShown && !s.truckDriven) {
-        thumb.release(input);
-        if (wantsSign(s)) return goWalkTo(s.hireSign->centre(), 0.3f, Step::ToSign);
-        return afterParking(s);
-      }
-      if (route.step(input, thumb, s, *driveNav, s.otherVehicle.value_or(s.truck), 4.0f) &&
-          reenterStacker) {
-        reenterStacker = false;
-        route.set(eyes->stacker(), 0.5f);
-      }
-      return;
-    case Step::ToCar: {
-      if (s.truckDriven) return decide(input, s);  // it walked into the truck's ring on the way
-      if (!s.characterShown) return driveToSale(input, s);
-      // The southernmost parked car with no other standing in its way out (the spots the
-      // parking unlocks add stand in front of the first row), else the southernmost.
-      auto blocked = [&](const ParkedCar& c) { return carInTheWay(c, s.parked); };
-      const auto pick = std::min_element(s.parked.begin(), s.parked.end(), [&](auto& a, auto& b) {
-        const bool aBlocked = blocked(a), bBlocked = blocked(b);
-        return aBlocked != bBlocked ? bBlocked : a.at.y < b.at.y;
-      });
-      if (pick == s.parked.end() && s.guide) {
-        // The arrow points at the parking before the first car has parked: wait by it.
-        const std::vector<glm::vec2> spots = eyes->spots();
-        if (const auto spot = pointedAt(*s.guide, spots)) {
-          route.set(spots[static_cast<std::size_t>(*spot)], 4.0f);
-          if (route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff)) stepStart = frame;
-          return;
-        }
-      }
-      if (pick == s.parked.end() || inStep() > kBoardPatience) {
-        thumb.release(input);
-        return enter(Step::BoardTruck);
-      }
-      car = pick->node;
-      const glm::vec2 toCar = pick->at - s.character;
-      if (glm::length(toCar) > 3.0f) {
-        route.set(pick->at, 3.0f);
-        route.step(input, thumb, s, *walkNav, s.character, 3.0f, keepOff);
-      } else {
-        thumb.push(input, s, toCar, 0.5f);
-      }
-      return;
-    }
-    case Step::DriveCar:
-      if (s.truckDriven) return decide(input, s);
-      if (s.characterShown) {
-        thumb.release(input);
-        calmFrames = 0;
-        return goWalkTo(eyes->moneyZone(sellPoint), 0.6f, Step::ToMoney);
-      }
-      route.step(input, thumb, s, *driveNav, carAt(s), 4.0f, parkedRound(s));
-      return;
-    case Step::ToMoney:
-      if (route.step(input, thumb, s, *walkNav, s.character, 2.0f, keepOff)) enter(Step::Collect);
-      return;
-    case Step::Collect: {
-      thumb.release(input);
-      // Done once the car has gone from the sell point and no pile shows bills for a second
-      // (the zone takes them as they appear).
-      const int bills = s.bills[0] + s.bills[1] + s.bills[2];
-      calmFrames = bills == 0 && !s.sellPointBusy[sellPoint] ? calmFrames + 1 : 0;
-      if (calmFrames > kFps || inStep() > kCollectPatience) {
-        if (const auto want = nextBuy(s)) return goBuy(*want, s);
-        if (wantsRepair(s)) return startRepair(s);
-        enter(s.parked.empty() ? Step::BoardTruck : Step::ToCar);
-      }
-      return;
-    }
-    case Step::ToShop:
-      if (s.panel == shop) {
-        thumb.release(input);
-        return enter(Step::Shopping);
-      }
-      if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff) ||
-          inStep() > kShopPatience) {
-        // Standing in the zone without its panel (it was closed here before): look next time.
-        visited |= 1u << static_cast<int>(shop);
-        afterShopping(s);
-      }
-      return;
-    case Step::Shopping:
-      thumb.release(input);
-      return shopAt(input, s);
-    case Step::ToZone: {
-      const PaidZone* z = onOffer(s, zone);
-      if (!z) return afterShopping(s);  // it went from offer meanwhile
-      const Square& square = eyes->paidZone(zone);
-      // Short of the zone, the balance must still pay the whole rest, and the zone be reachable;
-      // once the character touches it, it goes on in.
-      if (!square.contains(s.character, kTouching)) {
-        const auto rest = restOf(*z);
-        const bool gone = inStep() > kShopPatience;
-        if (gone) unreachableUntil[zone] = frame + kForgetRefusals;
-        if (gone || !rest || !s.money || *rest > *s.money) {
-          thumb.release(input);
-          return afterShopping(s);
-        }
-      }
-      if (route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff)) enter(Step::Paying);
-      return;
-    }
-    case Step::Paying:
-      // It stands in the zone until the zone opens and hides; pushed off its middle, it steps back.
-      if (!onOffer(s, zone)) {
-        thumb.release(input);
-        return afterShopping(s);
-      }
-      if (glm::distance(s.character, eyes->paidZone(zone).centre()) > 1.0f)
-        route.step(input, thumb, s, *walkNav, s.character, 1.5f, keepOff);
-      else
-        thumb.release(input);
-      return;
-    case Step::ToItem:
-    case Step::ToWreck:
-      return mend(input, s);
-    case Step::ToPaint:
-      if (s.paintButton || !s.paintReady) return startPainting(input, s);
-      if (inStep() > kShopPatience) return afterShopping(s);
-      // In the zone without its panel (it was closed there before): out of it and in again.
-      if (route.step(input, thumb, s, *walkNav, s.character, 0.5f, keepOff) && s.paintZone) {
-        paintStepOut = !paintStepOut;
-        const glm::vec2 zone = s.paintZone->centre();
-        route.set(paintStepOut ? zone + kOutOfPaintZone : zone, 0.5f);
-      }
-      return;
-    case Step::Painting:
-      return paint(input, s);
-    case Step::ToSign:
-      return stepOnSign(input, s);
+  }
+  if (route.step(input, *stick, s, *walkNav, s.character, 1.5f, keepOff)) enter(Step::Paying);
+}
+
+// It stands in the zone until the zone opens and hides; pushed off its middle, it steps back.
+void Autopilot::Impl::payIn(Input& input, const Sight& s) {
+  if (!onOffer(s, zone)) {
+    stick->release(input);
+    return afterShopping(s);
+  }
+  if (glm::distance(s.character, eyes->paidZone(zone).centre()) > 1.0f)
+    route.step(input, *stick, s, *walkNav, s.character, 1.5f, keepOff);
+  else
+    stick->release(input);
+}
+
+void Autopilot::Impl::walkToPaint(Input& input, const Sight& s) {
+  if (s.paintButton || !s.paintReady) return startPainting(input, s);
+  if (inStep() > kShopPatience) return afterShopping(s);
+  // In the zone without its panel (it was closed there before): out of it and in again.
+  if (route.step(input, *stick, s, *walkNav, s.character, 0.5f, keepOff) && s.paintZone) {
+    paintStepOut = !paintStepOut;
+    const glm::vec2 middle = s.paintZone->centre();
+    route.set(paintStepOut ? middle + kOutOfPaintZone : middle, 0.5f);
   }
 }
 

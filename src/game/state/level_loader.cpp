@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/web/float_text.hpp"
+#include "platform/compat/float_text.hpp"
 
 namespace gy {
 
@@ -32,7 +32,7 @@ std::string text(int value) {
   return std::to_string(value);
 }
 std::string text(float value) {
-  return web::shortestText(value);
+  return compat::shortestText(value);
 }
 
 std::string text(const Playable& values, prefs::ValueType type) {

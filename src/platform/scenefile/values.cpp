@@ -15,7 +15,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/scenefile/values.hpp"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/float_text.hpp"
+#include "platform/compat/float_text.hpp"
 #endif
 
 namespace gy {
@@ -340,7 +340,7 @@ std::optional<std::string> convert(const json& j, ValueKind kind, ValueKind elem
 // A float as the double of its shortest decimal form: 0.1f becomes 0.1, not 0.10000000149.
 double tidy(float f) {
 #ifdef __EMSCRIPTEN__
-  return web::shortestDouble(f);  // emscripten's libc++ has no float to_chars or from_chars
+  return compat::shortestDouble(f);  // emscripten's libc++ has no float to_chars or from_chars
 #else
   char buf[32];
   const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
