@@ -213,38 +213,55 @@ double threadMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// The late game with the autopilot: twenty game minutes from the store's first frame (the mesh of
-// the whole floor, the tow hired at once), then frames a wall second over the frames played and
-// the frames' CPU times: the median, the 99th and 99.9th percentiles and the slowest frame, and
-// how many took longer than a 60 Hz phone's 16.7 ms.
+// Plays `frames` frames and reports frames a wall second and the distribution of the frames' CPU
+// times: the median, the 99th and 99.9th percentiles, the slowest frame and how many took longer
+// than a 60 Hz phone's 16.7 ms. The first frame, which builds the floor's navigation meshes (the
+// scene's and the autopilot's) as the game loads, is reported on its own and left out of these.
+void timeFrames(benchmark::State& state, Game& game, long frames) {
+  const double first = threadMilliseconds();
+  game.run.frame();
+  state.counters["first_frame_ms"] = threadMilliseconds() - first;
+  std::vector<double> ms(static_cast<std::size_t>(frames));
+  const auto start = std::chrono::steady_clock::now();
+  for (double& t : ms) {
+    const double before = threadMilliseconds();
+    game.run.frame();
+    t = threadMilliseconds() - before;
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto over = std::count_if(ms.begin(), ms.end(), [](double t) { return t > 16.7; });
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[static_cast<std::size_t>(q * double(ms.size() - 1))]; };
+  state.counters["frames_per_s"] = static_cast<double>(frames) / wall;
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["p999_ms"] = at(0.999);
+  state.counters["max_ms"] = ms.back();
+  state.counters["frames_over_16.7ms"] = static_cast<double>(over);
+  state.counters["cars_sold"] = game.run.tally().carsSold();
+  state.counters["money"] = game.run.tally().money();
+}
+
+// The late game with the autopilot, the tow hired at once: twenty game minutes.
 void LateGame(benchmark::State& state) {
   for (auto _ : state) {
     Game game(true, lateGameStore());
     hireTheTow(*game.scene);
-    constexpr long kFrames = 20L * 3600;
-    std::vector<double> ms(kFrames);
-    const auto start = std::chrono::steady_clock::now();
-    for (long f = 0; f < kFrames; ++f) {
-      const double before = threadMilliseconds();
-      game.run.frame();
-      ms[static_cast<std::size_t>(f)] = threadMilliseconds() - before;
-    }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto over = std::count_if(ms.begin(), ms.end(), [](double t) { return t > 16.7; });
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[static_cast<std::size_t>(q * double(ms.size() - 1))]; };
-    state.counters["frames_per_s"] = static_cast<double>(kFrames) / wall;
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["p999_ms"] = at(0.999);
-    state.counters["max_ms"] = ms.back();
-    state.counters["frames_over_16.7ms"] = static_cast<double>(over);
-    state.counters["cars_sold"] = game.run.tally().carsSold();
-    state.counters["money"] = game.run.tally().money();
+    timeFrames(state, game, 20L * 3600);
   }
 }
 BENCHMARK(LateGame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A fresh game played by the autopilot for four game hours, through every opening (the second
+// hall, the heavy line, the rooms), each of which changes the floor's navigation meshes.
+void FourHoursFromAFreshGame(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game(true);
+    timeFrames(state, game, 4L * 60 * 3600);
+  }
+}
+BENCHMARK(FourHoursFromAFreshGame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Every worker and salesman of the scene cloned where it stands, `times` - 1 more of each: the
 // clones work the same posts and routes.

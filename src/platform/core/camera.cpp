@@ -37,8 +37,7 @@ float offPlane(float depth) {
 Camera* Camera::main(const Scene& scene) {
   Camera* first = nullptr;
   for (Camera* cam : scene.cameras())
-    if (cam->node().compareTag("MainCamera") && (!first || comesFirst(*cam, *first)))
-      first = cam;
+    if (cam->node().compareTag("MainCamera") && (!first || comesFirst(*cam, *first))) first = cam;
   return first;
 }
 

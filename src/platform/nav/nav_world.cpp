@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <string>
 
 #include <recastnavigation/DetourCrowd.h>
 
@@ -114,7 +116,16 @@ struct NavWorld::Impl {
   std::uint64_t builds = 0;
   std::vector<nav_detail::ColliderStamp> stamps, seen;
   nav_detail::ObstacleScan scan;
-  std::vector<nav_detail::Outline> outlines, carved;  // carved: what the mesh was built from
+  // carved: what the mesh was built from; wanted: the footprints as the scene has them now.
+  std::vector<nav_detail::Outline> outlines, carved, wanted;
+  // A new mesh being built off the frame thread while the old one serves.
+  struct PendingBuild {
+    std::vector<nav_detail::Outline> outlines;  // what it is carved from
+    Log log;                                    // Recast's messages, for the scene's log
+    int phasesLeft = 0;                         // navigation phases until it takes over
+    std::future<std::unique_ptr<nav_detail::NavMesh>> mesh;  // last: joined first when dropped
+  };
+  std::unique_ptr<PendingBuild> pending;
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
   int capacity = kFirstCapacity;
   float crowdRadius = 0.0f;
@@ -126,7 +137,11 @@ struct NavWorld::Impl {
     return settings->agentRadius + 2.0f * (mesh ? mesh->cellSize : settings->cellSize);
   }
   void refreshMesh();
-  void rebuild();
+  std::unique_ptr<nav_detail::NavMesh> build(const std::vector<nav_detail::Outline>& from,
+                                             Log& log) const;
+  void startBuild();
+  void landBuild();
+  void adopt(std::unique_ptr<nav_detail::NavMesh> m);
   void makeCrowd();
   void nowhereToGo();
   void followCode();
@@ -146,7 +161,8 @@ NavWorld::NavWorld(Scene& scene, NavSettings settings)
 NavWorld::~NavWorld() {
   for (auto& r : impl_->agents)
     r->agent->record_ = nullptr;
-  impl_->crowd.reset();  // before the mesh it walks on
+  impl_->crowd.reset();    // before the mesh it walks on
+  impl_->pending.reset();  // a build under way is waited for
 }
 
 // [SECTION] The navigation phase
@@ -166,24 +182,76 @@ void NavWorld::run(Scene& scene) {
 }
 
 // Step 1: the obstacles as stamps; their footprints only when a stamp changed; a new mesh only
-// when the footprints did.
+// when the footprints did. The first mesh is built at once; a later one off the frame thread,
+// taking over NavSettings::rebuildPhases phases after the change was found.
 void NavWorld::Impl::refreshMesh() {
   nav_detail::stampObstacles(scene, stamps, scan);
-  if (built && stamps == seen) return;
-  seen.swap(stamps);
-  nav_detail::outlinesOf(seen, outlines);
-  if (built && outlines == carved) return;
-  carved.swap(outlines);
-  rebuild();
+  if (!built || stamps != seen) {
+    seen.swap(stamps);
+    nav_detail::outlinesOf(seen, outlines);
+    if (!built) {
+      built = true;
+      wanted = outlines;
+      carved = outlines;
+      adopt(build(carved, scene.log()));
+      return;
+    }
+    if (outlines != wanted) {
+      wanted.swap(outlines);
+      if (!pending && wanted != carved) startBuild();
+    }
+  }
+  landBuild();
 }
 
-void NavWorld::Impl::rebuild() {
-  crowd.reset();
-  mesh.reset();
-  built = true;
+std::unique_ptr<nav_detail::NavMesh> NavWorld::Impl::build(
+    const std::vector<nav_detail::Outline>& from, Log& log) const {
+  if (auto floor = nav_detail::floorOf(*settings, from))
+    return nav_detail::buildNavMesh(*settings, *floor, from, log);
+  return nullptr;
+}
+
+// The build reads only its own copies (the settings, the footprints, its log), so it can run on
+// another thread while the frames go on. Where it lands is counted in phases, never in time: the
+// same frames give the same walks however fast the machine builds.
+void NavWorld::Impl::startBuild() {
+  pending = std::make_unique<PendingBuild>();
+  pending->outlines = wanted;
+  pending->phasesLeft = std::max(settings->rebuildPhases, 0);
+  PendingBuild* p = pending.get();
+  auto work = [p, copy = *settings] {
+    if (auto floor = nav_detail::floorOf(copy, p->outlines))
+      return nav_detail::buildNavMesh(copy, *floor, p->outlines, p->log);
+    return std::unique_ptr<nav_detail::NavMesh>();
+  };
+#if defined(__EMSCRIPTEN__)
+  // The page has no second thread: the build runs in the phase it lands in.
+  pending->mesh = std::async(std::launch::deferred, work);
+#else
+  pending->mesh = std::async(p->phasesLeft > 0 ? std::launch::async : std::launch::deferred, work);
+#endif
+}
+
+// The pending mesh takes over once its phases have passed (waiting for it if the build is not
+// done yet); if the floor changed again meanwhile, the next build starts.
+void NavWorld::Impl::landBuild() {
+  if (!pending || pending->phasesLeft-- > 0) return;
+  std::unique_ptr<nav_detail::NavMesh> m = pending->mesh.get();
+  for (const std::string& line : pending->log.lines())
+    scene.log().write(line);
+  carved = std::move(pending->outlines);
+  pending.reset();
+  adopt(std::move(m));
+  if (wanted != carved) {
+    startBuild();
+    landBuild();  // this phase counts for it, as for one started on finding a change
+  }
+}
+
+void NavWorld::Impl::adopt(std::unique_ptr<nav_detail::NavMesh> m) {
+  crowd.reset();  // before the mesh it walks on
+  mesh = std::move(m);
   ++builds;
-  if (auto floor = nav_detail::floorOf(*settings, carved))
-    mesh = nav_detail::buildNavMesh(*settings, *floor, carved, scene.log());
   if (mesh) makeCrowd();
 }
 
