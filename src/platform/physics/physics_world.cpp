@@ -538,7 +538,7 @@ void PhysicsWorld::Impl::syncColliders() {
       c.fixtures.push_back(body->CreateFixture(&def));
     }
     c.built = true;
-    ++shapeBuilds;
+    c.build = ++shapeBuilds;
     if (!owner) wakeAround(c);
   }
 }
