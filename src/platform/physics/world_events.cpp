@@ -17,9 +17,8 @@ using physics_detail::Pair;
 
 namespace {
 
-bool byKey(const Pair& x, const Pair& y) {
-  return x.key < y.key;
-}
+// A function object, not a function's address, so that the sort inlines the comparison.
+constexpr auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
 
 void notify(EventKind kind, Node& node, Collider& other) {
   const NodeRef alive(&node);
