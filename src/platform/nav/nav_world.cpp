@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if !defined(__EMSCRIPTEN__)
 #include <future>
+#endif
 #include <limits>
 #include <string>
 
@@ -104,6 +106,15 @@ void turnTowards(Node& n, glm::vec2 v, float maxRadians) {
   if (step != 0.0f) n.setRotation(glm::angleAxis(step, glm::vec3(0.0f, 1.0f, 0.0f)) * q);
 }
 
+// The mesh of the floor less the obstacles, if there is a floor.
+std::unique_ptr<nav_detail::NavMesh> meshOf(const NavSettings& settings,
+                                            const std::vector<nav_detail::Outline>& obstacles,
+                                            Log& log) {
+  if (auto floor = nav_detail::floorOf(settings, obstacles))
+    return nav_detail::buildNavMesh(settings, *floor, obstacles, log);
+  return nullptr;
+}
+
 }  // namespace
 
 struct NavWorld::Impl {
@@ -123,7 +134,9 @@ struct NavWorld::Impl {
     std::vector<nav_detail::Outline> outlines;  // what it is carved from
     Log log;                                    // Recast's messages, for the scene's log
     int phasesLeft = 0;                         // navigation phases until it takes over
+#if !defined(__EMSCRIPTEN__)
     std::future<std::unique_ptr<nav_detail::NavMesh>> mesh;  // last: joined first when dropped
+#endif
   };
   std::unique_ptr<PendingBuild> pending;
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
@@ -137,8 +150,6 @@ struct NavWorld::Impl {
     return settings->agentRadius + 2.0f * (mesh ? mesh->cellSize : settings->cellSize);
   }
   void refreshMesh();
-  std::unique_ptr<nav_detail::NavMesh> build(const std::vector<nav_detail::Outline>& from,
-                                             Log& log) const;
   void startBuild();
   void landBuild();
   void adopt(std::unique_ptr<nav_detail::NavMesh> m);
@@ -193,7 +204,7 @@ void NavWorld::Impl::refreshMesh() {
       built = true;
       wanted = outlines;
       carved = outlines;
-      adopt(build(carved, scene.log()));
+      adopt(meshOf(*settings, carved, scene.log()));
       return;
     }
     if (outlines != wanted) {
@@ -204,13 +215,6 @@ void NavWorld::Impl::refreshMesh() {
   landBuild();
 }
 
-std::unique_ptr<nav_detail::NavMesh> NavWorld::Impl::build(
-    const std::vector<nav_detail::Outline>& from, Log& log) const {
-  if (auto floor = nav_detail::floorOf(*settings, from))
-    return nav_detail::buildNavMesh(*settings, *floor, from, log);
-  return nullptr;
-}
-
 // The build reads only its own copies (the settings, the footprints, its log), so it can run on
 // another thread while the frames go on. Where it lands is counted in phases, never in time: the
 // same frames give the same walks however fast the machine builds.
@@ -218,17 +222,10 @@ void NavWorld::Impl::startBuild() {
   pending = std::make_unique<PendingBuild>();
   pending->outlines = wanted;
   pending->phasesLeft = std::max(settings->rebuildPhases, 0);
+#if !defined(__EMSCRIPTEN__)
   PendingBuild* p = pending.get();
-  auto work = [p, copy = *settings] {
-    if (auto floor = nav_detail::floorOf(copy, p->outlines))
-      return nav_detail::buildNavMesh(copy, *floor, p->outlines, p->log);
-    return std::unique_ptr<nav_detail::NavMesh>();
-  };
-#if defined(__EMSCRIPTEN__)
-  // The page has no second thread: the build runs in the phase it lands in.
-  pending->mesh = std::async(std::launch::deferred, work);
-#else
-  pending->mesh = std::async(p->phasesLeft > 0 ? std::launch::async : std::launch::deferred, work);
+  pending->mesh = std::async(p->phasesLeft > 0 ? std::launch::async : std::launch::deferred,
+                             [p, copy = *settings] { return meshOf(copy, p->outlines, p->log); });
 #endif
 }
 
@@ -236,7 +233,12 @@ void NavWorld::Impl::startBuild() {
 // done yet); if the floor changed again meanwhile, the next build starts.
 void NavWorld::Impl::landBuild() {
   if (!pending || pending->phasesLeft-- > 0) return;
+#if defined(__EMSCRIPTEN__)
+  // The page has no second thread: the build runs in the phase it lands in.
+  std::unique_ptr<nav_detail::NavMesh> m = meshOf(*settings, pending->outlines, pending->log);
+#else
   std::unique_ptr<nav_detail::NavMesh> m = pending->mesh.get();
+#endif
   for (const std::string& line : pending->log.lines())
     scene.log().write(line);
   carved = std::move(pending->outlines);
