@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/compat/float_text.hpp"
+#include "platform/core/component.hpp"
+#include "platform/prefs/prefs_service.hpp"
 
 namespace gy {
 
@@ -57,6 +59,10 @@ T played(const SavedKey& key, prefs::KeyId id, T stored, T fallback, const prefs
 }
 
 }  // namespace
+
+prefs::Store& storeOf(const Component& component) {
+  return PrefsService::of(component.scene());
+}
 
 void LevelLoader::load(Key key, const prefs::Store& store) {
   const prefs::KeyId id = keyId(key);
