@@ -197,6 +197,7 @@ void Scene::recycleRetired() {
       retire(*n, dead);
     auto dying = [](const Component* c) { return c->node().retiring_; };
     std::erase_if(updateList_, dying);
+    std::erase_if(fixedUpdateList_, dying);
     for (LivedOfType& lived : livedByType_)
       std::erase_if(lived.components, dying);
     std::erase_if(startQueue_, dying);
@@ -237,7 +238,8 @@ void Scene::activated(Component& c) {
   c.onActiveNode_ = true;
   if (!c.lived_) {
     c.lived_ = true;
-    updateList_.push_back(&c);
+    if (c.type().updates) updateList_.push_back(&c);
+    if (c.type().fixedUpdates) fixedUpdateList_.push_back(&c);
     const TypeInfo* type = &c.type();
     auto of = std::find_if(livedByType_.begin(), livedByType_.end(),
                            [type](const LivedOfType& l) { return l.type == type; });
@@ -320,9 +322,9 @@ void Scene::claimPhase(Service& service, const char* name) {
 // it is active and enabled is read off the component itself (the activation the scene delivered
 // follows its node's), so the pass over every live component touches no node.
 void Scene::runFixedUpdates() {
-  const std::size_t n = updateList_.size();
+  const std::size_t n = fixedUpdateList_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = updateList_[i];
+    Component* c = fixedUpdateList_[i];
     if (c->started_ && c->enabled_ && c->onActiveNode_) c->fixedUpdate();
   }
 }

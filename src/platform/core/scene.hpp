@@ -190,10 +190,12 @@ class Scene {
   std::vector<Node*> templates_;
   std::vector<Node*> retired_;
   std::size_t liveNodes_ = 0;
-  // Every component that has been made live, in order; those of recycled nodes leave in one pass
-  // per batch.
+  // The components that have been made live, in order: those whose types have an update, those
+  // with a fixed update, and all of them by type. Those of recycled nodes leave in one pass per
+  // batch.
   std::vector<Component*> updateList_;
-  std::vector<LivedOfType> livedByType_;  // the same, by type
+  std::vector<Component*> fixedUpdateList_;
+  std::vector<LivedOfType> livedByType_;
   std::vector<Component*> startQueue_;
   std::vector<Camera*> cameras_;
   std::uint64_t layoutVersion_ = 0;

@@ -87,6 +87,23 @@ TEST_F(Fixture, HidingAParentDisablesTheSubtreeOnce) {
   EXPECT_EQ(journal, (std::vector<std::string>{"c.live", "c.enable", "p.disable", "c.disable"}));
 }
 
+// A class that inherits its update and fixed update from a base below Component gets them
+// called: the frame loop skips only the classes with neither of their own.
+class InheritsItsUpdates : public Recorder {
+  GY_COMPONENT(InheritsItsUpdates, Recorder)
+};
+void InheritsItsUpdates::describe(TypeBuilder<InheritsItsUpdates>& /*t*/) {}
+
+TEST_F(Fixture, AnUpdateInheritedFromABaseIsCalled) {
+  EXPECT_FALSE(Component::staticType().updates);
+  auto& r = scene.createNode("a").addComponent<InheritsItsUpdates>();
+  scene.makeLive();
+  for (int i = 0; i < 3; ++i)
+    scene.runFrame(kFrame);
+  EXPECT_EQ(r.updates, 3);
+  EXPECT_GT(r.fixedUpdates, 0);
+}
+
 TEST_F(Fixture, FixedUpdatesRunInWholeStepsOfTwentyMilliseconds) {
   Recorder& r = add(scene.createNode("a"));
   scene.makeLive();
