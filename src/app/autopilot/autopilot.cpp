@@ -466,14 +466,17 @@ std::optional<Buy> Autopilot::Impl::nextBuy(const Sight& sight) const {
   return buys[*pick];
 }
 
-// What is on offer but at the panel `except`: the panels not visited on this trip, as they
-// showed at their last visit, and the zones' rests once the counter stands still.
+// What is on offer but at the panel `except`, and the zones' rests once the counter stands
+// still. Looking for the next errand, the panels not visited on this trip, as they showed at their
+// last visit (or not seen yet); at a panel, the others that were seen, to weigh its offers
+// against.
 void Autopilot::Impl::elsewhere(const Sight& sight, std::optional<Shop> except,
                                 std::vector<Buy>& buys, std::vector<Candidate>& offers) const {
   for (int i = 0; i < kShops; ++i) {
-    if ((visited & (1u << i)) || !sight.shopSells[static_cast<std::size_t>(i)]) continue;
-    if (except == static_cast<Shop>(i) || (atPanel[i] && atPanel[i]->price == kNothingLeft))
+    if (!sight.shopSells[static_cast<std::size_t>(i)]) continue;
+    if (except ? (except == static_cast<Shop>(i) || !atPanel[i]) : (visited & (1u << i)) != 0)
       continue;
+    if (atPanel[i] && atPanel[i]->price == kNothingLeft) continue;
     buys.push_back({Errand::Shop, static_cast<Shop>(i)});
     offers.push_back(atPanel[i].value_or(Candidate{{}, kFirstLook, 2, true}));
   }
