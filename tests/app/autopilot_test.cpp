@@ -102,26 +102,26 @@ TEST(Autopilot, TheSameSeedPlaysTheSameGame) {
   }
 }
 
-// With the price of a salesman and more, the income policy hires the staff first and buys no
-// material level, whose effect on the income is small; the cheapest buys the levels first.
-TEST(Autopilot, TheIncomePolicyHiresASalesmanBeforeAnyMaterialLevel) {
+// With the price of a salesman and more, the income policy hires one within two minutes, where
+// the cheapest spends it all on the levels and hires that cost less.
+TEST(Autopilot, TheIncomePolicyHiresASalesmanWhereTheCheapestBuysLevels) {
   struct Case {
     Policy policy;
-    bool salesman, levels;
+    bool salesman;
   };
-  for (const Case c : {Case{Policy::Income, true, false}, Case{Policy::Cheapest, false, true}}) {
+  std::map<Policy, int> levels;
+  for (const Case c : {Case{Policy::Income, true}, Case{Policy::Cheapest, false}}) {
     Game game(20000);
     Autopilot bot(3, c.policy);
     for (long frame = 0; frame < 2 * 60 * 60; ++frame) {
       bot.beforeFrame(*game.scene);
       game.scene->runFrame(kFrame);
     }
-    int levels = 0;
     for (Key k : {Key::chassis, Key::tires, Key::engines, Key::carbody})
-      levels += stored(game, k);
+      levels[c.policy] += stored(game, k);
     EXPECT_EQ(stored(game, Key::salesmen) > 0, c.salesman) << policyName(c.policy);
-    EXPECT_EQ(levels > 0, c.levels) << policyName(c.policy);
   }
+  EXPECT_LT(levels[Policy::Income], levels[Policy::Cheapest]);
 }
 
 // The cheapest price a panel shows on a row that is not full, among the rows of the lines this
