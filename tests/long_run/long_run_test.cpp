@@ -134,7 +134,7 @@ TEST(LongRun, AStoreWithEverythingBoughtBuildsAndSellsInEveryTenMinutes) {
       {Key::extendmoney, 50000},
       {Key::extendheavy, 50000},
       {Key::extendmanager, 15000},
-      {Key::extendpaint, 20000},
+      {Key::extendpaint, 3500},
       {Key::extendrepair, 25000},
       {Key::extendveh, 5000},
       {Key::towmoney, 20000},

@@ -24,7 +24,7 @@ constexpr std::array kShares{
     Share{"heavy + formula", 0.6},  // two more lines, and the same again
     Share{"repair shop", 0.15},     // wrecked cars pay on top of the line
     Share{"repair space", 0.05},   Share{"repair tool", 0.04},
-    Share{"paint room", 0.1},     // a painted car pays on top of the line
+    Share{"paint room", 0.25},    // a painted car pays 1500, more than a sale
     Share{"tow for hire", 0.05},  // it brings the wrecks in
     Share{"speed", 0.08},          Share{"capacity", 0.06},
     Share{"parking", 0.05},  // a full lot halts the line
