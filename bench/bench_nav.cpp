@@ -1,7 +1,8 @@
 // The navigation facility's costs on the real factory: building its mesh from the walls and
 // machines (the first hall alone, and both halls once the main expansion has opened the second:
-// the rebuild the game does in the frame the wall goes), and one navigation phase with 20 agents
-// walking across the floor (the obstacle check, the crowd step and the nodes following).
+// the rebuild the game does in the frame the wall goes; and a station moved far out), and one
+// navigation phase with 20 agents walking across the floor (the obstacle check, the crowd step and
+// the nodes following).
 
 #include <benchmark/benchmark.h>
 
@@ -19,11 +20,16 @@
 
 namespace {
 
+// The layouts measured: the first hall, both halls, and the first hall with its chassis station
+// moved 100 km out along x, as a scene file may put it (the floor a long strip on a coarse grid).
+enum Layout { kFirstHall, kSecondHall, kFarStation };
+
 struct Factory {
-  explicit Factory(bool secondHall = false) {
-    if (secondHall) store.setInt(gy::keyId(gy::Key::extendmoney), 50000);
+  explicit Factory(int layout = kFirstHall) {
+    if (layout == kSecondHall) store.setInt(gy::keyId(gy::Key::extendmoney), 50000);
     scene = gy::loadWorld(gy::defaultSceneFile(), store, gy::Screen::kDefaultSize);
-    if (secondHall) scene->runFrame(1.0f / 60.0f);  // the paid expansion opens as it starts
+    if (layout == kSecondHall) scene->runFrame(1.0f / 60.0f);  // the expansion opens as it starts
+    if (layout == kFarStation) scene->findByName("chassisstation")->setPosition({1e5f, 0, 0});
   }
   gy::prefs::MemoryStore store{gy::keyTable()};
   std::unique_ptr<gy::Scene> scene;
@@ -31,7 +37,7 @@ struct Factory {
 };
 
 void BuildTheFactoryMesh(benchmark::State& state) {
-  Factory f(state.range(0) != 0);
+  Factory f(static_cast<int>(state.range(0)));
   std::vector<gy::nav_detail::ColliderStamp> stamps;
   std::vector<gy::nav_detail::Outline> outlines;
   std::vector<const gy::Node*> walk;
@@ -48,9 +54,10 @@ void BuildTheFactoryMesh(benchmark::State& state) {
   state.counters["polygons"] = static_cast<double>(polygons);
 }
 BENCHMARK(BuildTheFactoryMesh)
-    ->ArgName("secondhall")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("layout")
+    ->Arg(kFirstHall)
+    ->Arg(kSecondHall)
+    ->Arg(kFarStation)
     ->Unit(benchmark::kMillisecond);
 
 // 20 agents cross the floor between the west and east sides, turning back as they arrive, so

@@ -9,12 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/desktop/gl_window.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
 #include "platform/prefs/store.hpp"
-#include "render/context.hpp"
 #include "render/draw_list.hpp"
 #include "render/frame_renderer.hpp"
+#include "render/offscreen.hpp"
 #include "render/paint_textures.hpp"
 #include "render/scene_renderer.hpp"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr glm::ivec2 kSize{1280, 720};
 
 void BM_WorldFrame(benchmark::State& state) {
-  gy::render::GlWindow window(gy::render::WindowOptions{"bench", {64, 64}, false, false});
+  gy::desktop::GlWindow window(gy::desktop::WindowOptions{"bench", {64, 64}, false, false});
   gy::prefs::MemoryStore store(gy::keyTable());
   auto scene = gy::loadWorld(gy::defaultSceneFile(), store, glm::vec2(kSize));
   gy::render::OffscreenTarget target(kSize);
@@ -47,7 +48,7 @@ BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // the game filling it) and a desktop window of 1280 x 720 (the game in its 9:16 strip).
 void BM_GameFrame(benchmark::State& state) {
   const glm::ivec2 size{int(state.range(0)), int(state.range(1))};
-  gy::render::GlWindow window(gy::render::WindowOptions{"bench", {64, 64}, false, false});
+  gy::desktop::GlWindow window(gy::desktop::WindowOptions{"bench", {64, 64}, false, false});
   gy::prefs::MemoryStore store(gy::keyTable());
   const gy::render::Viewport vp = gy::render::fitViewport(size, size);
   auto scene = gy::loadWorld(gy::defaultSceneFile(), store, glm::vec2(vp.size));
@@ -84,7 +85,7 @@ BENCHMARK(BM_CollectDraws)->Unit(benchmark::kMicrosecond);
 void BM_PaintUpload(benchmark::State& state) {
   constexpr glm::ivec2 kSkin{256, 256};
   const int side = int(state.range(0));
-  gy::render::GlWindow window(gy::render::WindowOptions{"bench", {64, 64}, false, false});
+  gy::desktop::GlWindow window(gy::desktop::WindowOptions{"bench", {64, 64}, false, false});
   std::vector<std::uint8_t> rgba(std::size_t(kSkin.x) * kSkin.y * 4, 128);
   const gy::render::Texture texture = gy::render::makeTexture();
   glBindTexture(GL_TEXTURE_2D, texture.id());

@@ -11,10 +11,10 @@ if(EMSCRIPTEN)
   # Exceptions unwind in the browser too (emscripten builds without them unless asked).
   add_compile_options(-fexceptions)
   add_link_options(-fexceptions)
-  # Its libc++ 13 keeps coroutines in std::experimental (see platform/web/coroutine.hpp), which
-  # clang 14 warns about, and lacks std::bit_cast (platform/web/std_compat.hpp puts it in).
+  # Its libc++ 13 keeps coroutines in std::experimental (see platform/compat/coroutine.hpp), which
+  # clang 14 warns about, and lacks std::bit_cast (platform/compat/std_compat.hpp puts it in).
   add_compile_options(-Wno-deprecated-experimental-coroutine
-    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${GY_ROOT}/src/platform/web/std_compat.hpp>")
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${GY_ROOT}/src/platform/compat/std_compat.hpp>")
 endif()
 if(GEARYARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all

@@ -206,8 +206,10 @@ json readField(const Scene& scene, std::string_view path) {
   const Target t = resolveSelector(scene, fp.selector);
   const std::string& f = fp.field;
   if (!t.component) {
-    if (const NodeField* field = findNodeField(f)) return shownNodeField(*field, *t.node);
-    throw ScriptError("a node has no field " + inQuotes(f) + " (" + nodeFieldNames(false) + ")");
+    if (const NodeField* field = findNodeField(scene.types(), f))
+      return shownNodeField(*field, *t.node);
+    throw ScriptError("a node has no field " + inQuotes(f) + " (" +
+                      nodeFieldNames(scene.types(), false) + ")");
   }
   const Component& c = *t.component;
   if (f == "enabled") return c.enabled();
@@ -221,7 +223,8 @@ json readField(const Scene& scene, std::string_view path) {
     return animator->parameter(f).value_or(false);
   }
   // A name the component has no field of may be one of its node's: "@wholecar[1].position".
-  if (const NodeField* field = findNodeField(f)) return shownNodeField(*field, c.node());
+  if (const NodeField* field = findNodeField(scene.types(), f))
+    return shownNodeField(*field, c.node());
   throw ScriptError(inQuotes(fp.selector) + " (" + std::string(c.type().name) + ") has no field " +
                     inQuotes(f));
 }
@@ -242,9 +245,10 @@ void writeField(const Scene& scene, std::string_view path, const json& value) {
   const Target t = resolveSelector(scene, fp.selector);
   const std::string& f = fp.field;
   if (!t.component) {
-    const NodeField* field = findNodeField(f);
+    const NodeField* field = findNodeField(scene.types(), f);
     if (!field || !field->writable())
-      throw ScriptError("cannot set " + inQuotes(f) + " on a node (" + nodeFieldNames(true) + ")");
+      throw ScriptError("cannot set " + inQuotes(f) + " on a node (" +
+                        nodeFieldNames(scene.types(), true) + ")");
     Value v;
     if (auto err = valueFromJson(value, field->info, {}, v))
       throw ScriptError(std::string(path) + ": " + *err);

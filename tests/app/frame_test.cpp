@@ -29,7 +29,7 @@ class Witness : public Component {
   void clicked() { note("click"); }
   void pay() {
     note("delayed");
-    prefs().setInt(kMoney, 999);
+    PrefsService::of(scene()).setInt(kMoney, 999);
   }
   void fixedUpdate() override { note("fixed"); }
   void update() override { note("update"); }

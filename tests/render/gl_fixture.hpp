@@ -8,13 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "render/context.hpp"
+#include "app/desktop/gl_window.hpp"
+#include "render/offscreen.hpp"
 #include "render/scene_renderer.hpp"
 
 namespace gy::test {
 
-inline render::GlWindow& glContext() {
-  static render::GlWindow window(render::WindowOptions{"Gearyard tests", {64, 64}, false, false});
+inline desktop::GlWindow& glContext() {
+  static desktop::GlWindow window(desktop::WindowOptions{"Gearyard tests", {64, 64}, false, false});
   return window;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/desktop/gl_window.hpp"
 #include "gl_fixture.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/scene.hpp"
@@ -13,8 +14,8 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/overlay.hpp"
 #include "platform/ui/test_element.hpp"
-#include "render/context.hpp"
 #include "render/font.hpp"
+#include "render/offscreen.hpp"
 #include "render/overlay_quads.hpp"
 #include "render/overlay_renderer.hpp"
 #include "render/text_layout.hpp"
@@ -242,7 +243,7 @@ TEST_F(UiScene, WorldCanvasesBecomeBillboardsSizedByTheirWorldScaleFarthestFirst
 // [SECTION] Drawn pictures
 
 struct DrawnUi : UiScene {
-  GlWindow& context = test::glContext();  // before the renderer, which needs it current
+  desktop::GlWindow& context = test::glContext();  // before the renderer, which needs it current
   OverlayRenderer renderer;
   FrameStats stats;
 

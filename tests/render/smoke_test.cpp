@@ -20,7 +20,7 @@ namespace {
 constexpr glm::ivec2 kSize{540, 960};
 
 struct Factory : ::testing::Test {
-  render::GlWindow& context = glContext();  // first: the members below need it
+  desktop::GlWindow& context = glContext();  // first: the members below need it
   prefs::MemoryStore store{keyTable()};
   std::unique_ptr<Scene> scene;
   render::FrameRenderer renderer;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/pointer_feed.hpp"
+#include "app/desktop/pointer_feed.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/scene.hpp"

@@ -23,8 +23,8 @@
 #include "platform/core/screen.hpp"
 #include "platform/prefs/save_path.hpp"
 #include "platform/prefs/sqlite_store.hpp"
+#include "platform/prefs/web/storage.hpp"
 #include "platform/ui/graphic.hpp"
-#include "platform/web/storage.hpp"
 #include "render/frame_renderer.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's window in the browser: the page's canvas with a WebGL2 context, sized to the canvas's
 // CSS box times the device pixel ratio, and its touch and mouse events as the game's one pointer
-// (html5.h). The desktop's counterpart is app/window.cpp over SDL2.
+// (html5.h). The desktop's counterpart is src/app/desktop over SDL2.
 //
 // The pointer: the desktop's rule (platform/input/pointer_gate.hpp). A lifted or cancelled finger,
 // a mouse that leaves the canvas while pressed, and a page that loses its focus let go.

@@ -45,10 +45,10 @@ void factoryworker::describe(TypeBuilder<factoryworker>& t) {
 }
 
 void factoryworker::checker() {
-  levelLoader.load(Key::employees, prefs());
+  levelLoader.load(Key::employees, storeOf(*this));
   int hired = levelLoader.employees;
   if (heavyworker) {
-    levelLoader.Loadhemployees(prefs());
+    levelLoader.Loadhemployees(storeOf(*this));
     hired = levelLoader.hemployees;
   }
   node().setActive(hired >= whichtoactive);

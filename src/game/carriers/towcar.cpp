@@ -70,16 +70,16 @@ constexpr int kArrowAtStacker = 8;   // arrow step taken when the driver gets ou
 // [SECTION] Saved state
 
 void towcar::LoadTut() {
-  levelLoader.load(Key::tut, prefs());
+  levelLoader.load(Key::tut, storeOf(*this));
 }
 void towcar::SaveTut() {
-  levelLoader.save(Key::tut, prefs());
+  levelLoader.save(Key::tut, storeOf(*this));
 }
 void towcar::LoadArrowtut() {
-  levelLoader.load(Key::arrowtut, prefs());
+  levelLoader.load(Key::arrowtut, storeOf(*this));
 }
 void towcar::SaveArrowtut() {
-  levelLoader.save(Key::arrowtut, prefs());
+  levelLoader.save(Key::arrowtut, storeOf(*this));
 }
 
 // [SECTION] Start and frame

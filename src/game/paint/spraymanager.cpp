@@ -73,10 +73,10 @@ void spraymanager::prime(Node& car) {
 
 void spraymanager::givemoney() {
   if (ParticleEffect* effect = money.get()) effect->play();
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   levelLoader.money =
       saturatedInt(static_cast<long long>(levelLoader.money) + economy::kPaintJobPays);
-  levelLoader.Savemoney(prefs());
+  levelLoader.Savemoney(storeOf(*this));
 }
 
 // [SECTION] Each frame

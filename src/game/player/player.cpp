@@ -88,7 +88,7 @@ moneyroll* pileOf(NodeRef n) {
 }  // namespace
 
 void player::start() {
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   moneynum = levelLoader.money;
   if (Text* counter = moneycounter.get()) counter->text = std::to_string(moneynum);
   startRoutine(moneycheck());
@@ -103,7 +103,7 @@ void player::update() {
       setPicture(paintbut ? &paintbut->node() : nullptr, paintactive);
   }
 
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   if (moneynum != levelLoader.money && !running) startRoutine(moneycheck());
 
   if (gomoney) {
@@ -124,19 +124,19 @@ void player::update() {
 // The counter shows the value before each step, so it rolls by 50 a frame and lands on the exact
 // balance one frame after the last step.
 Routine player::moneycheck() {
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   auto show = [this] {
     if (Text* counter = moneycounter.get()) counter->text = std::to_string(moneynum);
   };
   for (;;) {
     if (moneynum == levelLoader.money) {
-      levelLoader.Loadmoney(prefs());
+      levelLoader.Loadmoney(storeOf(*this));
       show();
       running = false;
       co_return;
     }
     running = true;
-    levelLoader.Loadmoney(prefs());
+    levelLoader.Loadmoney(storeOf(*this));
     const long long gap = static_cast<long long>(levelLoader.money) - moneynum;
     show();
     if (gap < kCounterStep && gap > -kCounterStep)
@@ -156,26 +156,26 @@ void player::onTriggerEnter(Collider& other) {
       moneyroll* pile = pileOf(pileNode);
       if (!pile || pile->soldcars < 1) continue;
       if (auto* effect = other.node().getComponentInChildren<ParticleEffect>()) effect->play();
-      levelLoader.load(Key::tut, prefs());
-      levelLoader.Loadmoney(prefs());
+      levelLoader.load(Key::tut, storeOf(*this));
+      levelLoader.Loadmoney(storeOf(*this));
       // One pile advances the tutorial by one step at most; the balance tested is the one
       // before this visit's collection.
       int& tut = levelLoader.tut;
       if (tut == tutorial::kPaint && levelLoader.money >= tutorial::kPaintFrom) {
         if (cameramovement* r = rig()) r->painter();
         ++tut;
-        levelLoader.save(Key::tut, prefs());
+        levelLoader.save(Key::tut, storeOf(*this));
         if (extention) extention->node().setActive(true);
       }
       if (tut == tutorial::kManagers && levelLoader.money >= tutorial::kManagersFrom) {
         if (cameramovement* r = rig()) r->managers();
         ++tut;
-        levelLoader.save(Key::tut, prefs());
+        levelLoader.save(Key::tut, storeOf(*this));
       }
       if (tut == tutorial::kSellCar) {
         if (cameramovement* r = rig()) r->materials();
         ++tut;
-        levelLoader.save(Key::tut, prefs());
+        levelLoader.save(Key::tut, storeOf(*this));
         setActive(materialstep, true);
         for (NodeRef n : extentions)
           setActive(n, true);
@@ -206,14 +206,14 @@ void player::onTriggerStay(Collider& other) {
     moneyroll* pile = pileOf(pileNode);
     if (!pile || pile->soldcars <= 0) continue;
     pile->counto = true;
-    levelLoader.Loadmoney(prefs());
+    levelLoader.Loadmoney(storeOf(*this));
     for (const economy::MaterialBonus& b : economy::kMaterialBonus)
-      levelLoader.load(b.key, prefs());
+      levelLoader.load(b.key, storeOf(*this));
     const long long sum = static_cast<long long>(levelLoader.money) +
                           static_cast<long long>(pile->soldcars) * economy::kCarPrice +
                           economy::materialBonus(levelLoader);
     levelLoader.money = saturatedInt(sum);
-    levelLoader.Savemoney(prefs());
+    levelLoader.Savemoney(storeOf(*this));
     pile->soldcars = 0;
   }
 }

@@ -52,7 +52,7 @@ void chassis::describe(TypeBuilder<chassis>& t) {
 }
 
 void chassis::LoadConveys() {
-  levelLoader.load(Key::conveyspeed, prefs());
+  levelLoader.load(Key::conveyspeed, storeOf(*this));
 }
 
 void chassis::live() {

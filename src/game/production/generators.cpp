@@ -52,13 +52,13 @@ void partgenerator::describe(TypeBuilder<partgenerator>& t) {
 }
 
 void partgenerator::loadLevel() {
-  levelLoader.load(kind_->level, prefs());
+  levelLoader.load(kind_->level, storeOf(*this));
 }
 void partgenerator::loadCapacity() {
-  levelLoader.load(kind_->capacity, prefs());
+  levelLoader.load(kind_->capacity, storeOf(*this));
 }
 void partgenerator::Loadspeed() {
-  levelLoader.load(kind_->speed, prefs());
+  levelLoader.load(kind_->speed, storeOf(*this));
 }
 
 int partgenerator::refreshLevel() {
@@ -315,11 +315,11 @@ int carbodygenerator::stock() const {
 
 int carbodygenerator::refreshLevel() {
   if (heavy) {
-    levelLoader.Loadheavy(prefs());
+    levelLoader.Loadheavy(storeOf(*this));
     return levelLoader.heavy;
   }
   if (formula) {
-    levelLoader.Loadformula(prefs());
+    levelLoader.Loadformula(storeOf(*this));
     return levelLoader.formula1;
   }
   Loadcarbody();

@@ -106,7 +106,7 @@ bool chassisroller::isPart(const Node& n) const {
 }
 
 void chassisroller::LoadConveys() {
-  levelLoader.load(Key::conveyspeed, prefs());
+  levelLoader.load(Key::conveyspeed, storeOf(*this));
 }
 
 void chassisroller::play() {

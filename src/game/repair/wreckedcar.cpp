@@ -152,7 +152,7 @@ void wreckedcar::update() {
 // At the stop: one of the unlocked tools is asked for. Icons and need flags bound the draw as
 // much as the tools bought.
 void wreckedcar::ask() {
-  levelLoader.Loadtool(prefs());
+  levelLoader.Loadtool(storeOf(*this));
   const int kinds = std::min({levelLoader.activetool, static_cast<int>(images.size()), kItems});
   whichimage = std::clamp(scene().random().range(0, kinds), 0, kItems - 1);
   if (static_cast<std::size_t>(whichimage) < images.size())

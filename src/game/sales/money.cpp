@@ -37,9 +37,9 @@ void money::update() {
   go = false;
   node().setActive(false);
   node().setLocalPosition(fpos);
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) + economy::kBillPays);
-  levelLoader.Savemoney(prefs());
+  levelLoader.Savemoney(storeOf(*this));
 }
 
 }  // namespace gy

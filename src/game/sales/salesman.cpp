@@ -30,7 +30,7 @@ constexpr float kHomeReach = 1.0f;  // this close to home the walk animation end
 void salesman::checker() {
   nav = node().getComponent<NavMeshAgent>();
   animator = node().getComponentInChildren<Animator>(true);
-  levelLoader.load(Key::salesmen, prefs());
+  levelLoader.load(Key::salesmen, storeOf(*this));
   node().setActive(levelLoader.salesmen >= whichtoactive);
 }
 

@@ -64,16 +64,16 @@ constexpr std::size_t kFrontLeft = 0, kFrontRight = 3;  // wheels of a wheel set
 // [SECTION] Saved state
 
 void wholecar::LoadTires() {
-  levelLoader.load(Key::tires, prefs());
+  levelLoader.load(Key::tires, storeOf(*this));
 }
 void wholecar::LoadConveys() {
-  levelLoader.load(Key::conveyspeed, prefs());
+  levelLoader.load(Key::conveyspeed, storeOf(*this));
 }
 void wholecar::LoadTut() {
-  levelLoader.load(Key::tut, prefs());
+  levelLoader.load(Key::tut, storeOf(*this));
 }
 void wholecar::SaveTut() {
-  levelLoader.save(Key::tut, prefs());
+  levelLoader.save(Key::tut, storeOf(*this));
 }
 
 // [SECTION] Start and frame

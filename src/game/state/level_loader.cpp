@@ -3,7 +3,9 @@
 #include <array>
 #include <string>
 
-#include "platform/web/float_text.hpp"
+#include "platform/compat/float_text.hpp"
+#include "platform/core/component.hpp"
+#include "platform/prefs/prefs_service.hpp"
 
 namespace gy {
 
@@ -32,7 +34,7 @@ std::string text(int value) {
   return std::to_string(value);
 }
 std::string text(float value) {
-  return web::shortestText(value);
+  return compat::shortestText(value);
 }
 
 std::string text(const Playable& values, prefs::ValueType type) {
@@ -57,6 +59,10 @@ T played(const SavedKey& key, prefs::KeyId id, T stored, T fallback, const prefs
 }
 
 }  // namespace
+
+prefs::Store& storeOf(const Component& component) {
+  return PrefsService::of(component.scene());
+}
 
 void LevelLoader::load(Key key, const prefs::Store& store) {
   const prefs::KeyId id = keyId(key);

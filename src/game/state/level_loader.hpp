@@ -8,6 +8,12 @@
 
 namespace gy {
 
+class Component;
+
+// The saved state of the game `component` plays in: its scene's preference store. Every component
+// reads and writes the store this one way: levelLoader.Loadmoney(storeOf(*this)).
+prefs::Store& storeOf(const Component& component);
+
 // A sum worked out in a wider type, stored in an int key: a balance at the top of the key's
 // range (an edited or damaged save) stays there rather than wrapping round.
 inline int saturatedInt(long long value) {

@@ -14,7 +14,7 @@ void TUT::describe(TypeBuilder<TUT>& t) {
 }
 
 void TUT::start() {
-  levelLoader.load(Key::tut, prefs());
+  levelLoader.load(Key::tut, storeOf(*this));
   if (levelLoader.tut == tutorial::kBoardTruck)
     if (Text* first = ftut.get()) first->node().setActive(true);
   if (levelLoader.tut == tutorial::kDriveToRoller) {
@@ -28,7 +28,7 @@ void tutactivate::describe(TypeBuilder<tutactivate>& t) {
 }
 
 void tutactivate::start() {
-  levelLoader.load(Key::tut, prefs());
+  levelLoader.load(Key::tut, storeOf(*this));
   if (levelLoader.tut < whichtoactivate) node().setActive(false);
 }
 

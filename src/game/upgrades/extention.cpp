@@ -97,13 +97,13 @@ const char* extention::kindName() const {
 // [SECTION] Set-up and opening
 
 void extention::start() {
-  levelLoader.load(Key::tut, prefs());
+  levelLoader.load(Key::tut, storeOf(*this));
   const bool beforeItsStep = levelLoader.tut < whichtoactivate;
   // Hidden until the tutorial gets here (the hub shows it then), but set up all the same.
   if (beforeItsStep) node().setActive(false);
 
   const Kind& k = kind();
-  levelLoader.load(k.key, prefs());
+  levelLoader.load(k.key, storeOf(*this));
   moneynum = levelLoader.*k.paid;
   if (moneynum >= nimtoextend) {
     // Once the tutorial has reached it, a paid tow-truck zone brings back only its truck.
@@ -121,10 +121,10 @@ void extention::activeon() {
   if (ParticleEffect* effect = openmap.get()) effect->play();
   // The line's workers are hired before its area shows, so they come with it.
   if (lineworkers > 0) {
-    levelLoader.Loadhemployees(prefs());
+    levelLoader.Loadhemployees(storeOf(*this));
     if (levelLoader.hemployees < lineworkers) {
       levelLoader.hemployees = lineworkers;
-      levelLoader.Savehemployees(prefs());
+      levelLoader.Savehemployees(storeOf(*this));
     }
   }
   payzone::open(actives, deactives, node());
@@ -137,7 +137,7 @@ void extention::showPaid(int paid) {
 // [SECTION] Paying in
 
 void extention::onTriggerEnter(Collider& other) {
-  if (payzone::welcome(other, node(), player, levelLoader, prefs())) costart();
+  if (payzone::welcome(other, node(), player, levelLoader, storeOf(*this))) costart();
 }
 
 void extention::onTriggerExit(Collider& other) {
@@ -151,15 +151,15 @@ void extention::costart() {
 // One step a frame while the price is not reached and the player has money; the balance is read
 // again every frame, so a bill arriving meanwhile counts.
 Routine extention::payIn(const Kind& k) {
-  levelLoader.load(k.key, prefs());
-  while (payzone::takeStep(moneynum, nimtoextend, k.step, levelLoader, prefs())) {
+  levelLoader.load(k.key, storeOf(*this));
+  while (payzone::takeStep(moneynum, nimtoextend, k.step, levelLoader, storeOf(*this))) {
     showPaid(moneynum);
     levelLoader.*k.paid = moneynum;
-    levelLoader.save(k.key, prefs());
+    levelLoader.save(k.key, storeOf(*this));
     co_await nextFrame();
   }
-  payzone::settleBalance(levelLoader, prefs());
-  levelLoader.load(k.key, prefs());
+  payzone::settleBalance(levelLoader, storeOf(*this));
+  levelLoader.load(k.key, storeOf(*this));
   const int paid = levelLoader.*k.paid;
   showPaid(paid);
   if (paid >= nimtoextend) activeon();

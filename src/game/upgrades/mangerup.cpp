@@ -107,7 +107,7 @@ void MangerUp::update() {
 }
 
 void MangerUp::itemcheck() {
-  levelLoader.load(Key::employees, prefs());
+  levelLoader.load(Key::employees, storeOf(*this));
   const int hired = levelLoader.employees;
   // The game's debug log keeps the hired-worker count of each refresh.
   scene().log().write("MangerUp " + node().path() + ": hired-worker count " +
@@ -115,11 +115,11 @@ void MangerUp::itemcheck() {
   if (const int* price = workerPrice(workercost, hired)) setLabel(empcost, std::to_string(*price));
   showNext(emplLevel, hired, kMostWorkers);
 
-  levelLoader.load(Key::capaup, prefs());
+  levelLoader.load(Key::capaup, storeOf(*this));
   showNext(capaLevel, levelLoader.capaup, kMostCapacityUps);
-  levelLoader.load(Key::speedup, prefs());
+  levelLoader.load(Key::speedup, storeOf(*this));
   showNext(speedLevel, levelLoader.speedup, kMostSpeedups);
-  levelLoader.load(Key::salesmen, prefs());
+  levelLoader.load(Key::salesmen, storeOf(*this));
   showNext(salelevel, levelLoader.salesmen, kMostSalesmen);
 
   const Tier limits = tier();
@@ -130,16 +130,16 @@ void MangerUp::itemcheck() {
 }
 
 void MangerUp::hireemp() {
-  levelLoader.Loadmoney(prefs());
-  levelLoader.load(Key::employees, prefs());
+  levelLoader.Loadmoney(storeOf(*this));
+  levelLoader.load(Key::employees, storeOf(*this));
   const int hired = levelLoader.employees;
   if (hired >= tier().workers) return;
   const int* price = workerPrice(workercost, hired);
   if (!price || !pay(*price)) return;
 
-  levelLoader.load(Key::employees, prefs());
+  levelLoader.load(Key::employees, storeOf(*this));
   ++levelLoader.employees;
-  levelLoader.save(Key::employees, prefs());
+  levelLoader.save(Key::employees, storeOf(*this));
   // Every worker re-checks itself, not only the new one.
   for (NodeRef n : employees)
     if (factoryworker* worker = n ? n->getComponent<factoryworker>() : nullptr) worker->checker();
@@ -149,52 +149,52 @@ void MangerUp::hireemp() {
 }
 
 void MangerUp::speed() {
-  levelLoader.load(Key::speedup, prefs());
+  levelLoader.load(Key::speedup, storeOf(*this));
   if (levelLoader.speedup >= kMostSpeedups || !pay(kSpeedPrice)) return;
 
   // Single precision, as the generators read them: four steps take 0.6 to 1.0000001.
-  levelLoader.load(Key::chassisgspeed, prefs());
+  levelLoader.load(Key::chassisgspeed, storeOf(*this));
   levelLoader.chassisgspeed += kSpeedStep;
-  levelLoader.save(Key::chassisgspeed, prefs());
-  levelLoader.load(Key::tiregspeed, prefs());
+  levelLoader.save(Key::chassisgspeed, storeOf(*this));
+  levelLoader.load(Key::tiregspeed, storeOf(*this));
   levelLoader.tiregspeed += kSpeedStep;
-  levelLoader.save(Key::tiregspeed, prefs());
-  levelLoader.load(Key::speedup, prefs());
+  levelLoader.save(Key::tiregspeed, storeOf(*this));
+  levelLoader.load(Key::speedup, storeOf(*this));
   ++levelLoader.speedup;
-  levelLoader.save(Key::speedup, prefs());
+  levelLoader.save(Key::speedup, storeOf(*this));
   itemcheck();
   up = true;
   showBalance();
 }
 
 void MangerUp::capacity() {
-  levelLoader.load(Key::capaup, prefs());
+  levelLoader.load(Key::capaup, storeOf(*this));
   if (levelLoader.capaup >= kMostCapacityUps || !pay(kCapacityPrice)) return;
 
-  levelLoader.load(Key::chassiscapacity, prefs());
+  levelLoader.load(Key::chassiscapacity, storeOf(*this));
   levelLoader.chassiscapacity =
       saturatedInt(static_cast<long long>(levelLoader.chassiscapacity) + kChassisCapacityStep);
-  levelLoader.save(Key::chassiscapacity, prefs());
-  levelLoader.load(Key::tirescapacity, prefs());
+  levelLoader.save(Key::chassiscapacity, storeOf(*this));
+  levelLoader.load(Key::tirescapacity, storeOf(*this));
   levelLoader.tirescapacity =
       saturatedInt(static_cast<long long>(levelLoader.tirescapacity) + kTiresCapacityStep);
-  levelLoader.save(Key::tirescapacity, prefs());
-  levelLoader.load(Key::capaup, prefs());
+  levelLoader.save(Key::tirescapacity, storeOf(*this));
+  levelLoader.load(Key::capaup, storeOf(*this));
   ++levelLoader.capaup;
-  levelLoader.save(Key::capaup, prefs());
+  levelLoader.save(Key::capaup, storeOf(*this));
   itemcheck();
   up = true;
   showBalance();
 }
 
 void MangerUp::hiresale() {
-  levelLoader.load(Key::salesmen, prefs());
+  levelLoader.load(Key::salesmen, storeOf(*this));
   if (levelLoader.salesmen >= tier().salesmen || !pay(kSalesmanPrice)) return;
   showBalance();
 
-  levelLoader.load(Key::salesmen, prefs());
+  levelLoader.load(Key::salesmen, storeOf(*this));
   ++levelLoader.salesmen;
-  levelLoader.save(Key::salesmen, prefs());
+  levelLoader.save(Key::salesmen, storeOf(*this));
   itemcheck();
   // Every salesman re-checks itself, not only the new one.
   for (NodeRef n : salesman)
@@ -203,21 +203,21 @@ void MangerUp::hiresale() {
 }
 
 bool MangerUp::pay(int price) {
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   if (levelLoader.money < price) return false;
   levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) - price);
-  levelLoader.Savemoney(prefs());
+  levelLoader.Savemoney(storeOf(*this));
   return true;
 }
 
 void MangerUp::showBalance() {
-  levelLoader.Loadmoney(prefs());
+  levelLoader.Loadmoney(storeOf(*this));
   gy::showBalance(node(), levelLoader.money);
 }
 
 MangerUp::Tier MangerUp::tier() {
-  levelLoader.load(Key::extendmoney, prefs());
-  levelLoader.Loadhextent(prefs());
+  levelLoader.load(Key::extendmoney, storeOf(*this));
+  levelLoader.Loadhextent(storeOf(*this));
   if (levelLoader.extendheavy >= kTierPaid) return {kMostWorkers, kMostSalesmen};
   if (levelLoader.extendmoney >= kTierPaid) return {8, 4};
   return {4, 2};

@@ -186,18 +186,18 @@ long long MaterialsUp::chargedLevels(const MaterialRow& row) const {
 }
 
 void MaterialsUp::buy(const MaterialRow& row) {
-  levelLoader.load(row.key, prefs());
-  levelLoader.Loadmoney(prefs());
+  levelLoader.load(row.key, storeOf(*this));
+  levelLoader.Loadmoney(storeOf(*this));
   int& level = levelLoader.*row.level;
   const int* price = level < chargedLevels(row) ? entry(this->*row.prices, level) : nullptr;
   if (price && levelLoader.money >= *price) {
     levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) - *price);
-    levelLoader.Savemoney(prefs());
+    levelLoader.Savemoney(storeOf(*this));
     ++level;
-    levelLoader.save(row.key, prefs());
+    levelLoader.save(row.key, storeOf(*this));
     // The generator picks the new level's part for the very next one it makes.
     if (partgenerator* generator = row.generator(*this)) generator->whichchassis();
-    levelLoader.Loadmoney(prefs());
+    levelLoader.Loadmoney(storeOf(*this));
     showBalance(node(), levelLoader.money);
   }
   // A refused press refreshes the rows too.
@@ -213,7 +213,7 @@ void MaterialsUp::checkitem() {
 // Below the top the row names the level its button buys (levels count from 1 on screen, so the
 // stored level plus 2) and its price; at the top it reads "FULL UPGRADE".
 void MaterialsUp::showRow(const MaterialRow& row) {
-  levelLoader.load(row.key, prefs());
+  levelLoader.load(row.key, storeOf(*this));
   const int level = levelLoader.*row.level;
   enableBuy(row, level);
   if (level < 0 || level > row.top) return;
@@ -242,7 +242,7 @@ void MaterialsUp::enableBuy(const MaterialRow& row, int level) {
 // A car sells for 1000 and a bonus per material level; the heavy line's level adds nothing.
 void MaterialsUp::showSellPrice() {
   for (const MaterialRow* row : kRows)
-    levelLoader.load(row->key, prefs());
+    levelLoader.load(row->key, storeOf(*this));
   const long long price = economy::kCarPrice + economy::materialBonus(levelLoader);
   Text* label = text ? text->getComponent<Text>() : nullptr;
   if (label) label->text = "SELL PRICE: " + std::to_string(price);

@@ -46,7 +46,7 @@ void farewell(Component& zone, Collider& other, LevelLoader& state) {
   Node& who = other.bodyNode();
   if (!who.compareTag("Player")) return;
   zone.stopAllRoutines();
-  settleBalance(state, zone.prefs());
+  settleBalance(state, storeOf(zone));
   stopBills(who.handle());
 }
 

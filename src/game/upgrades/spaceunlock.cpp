@@ -53,7 +53,7 @@ void spaceunlock::start() {
 
 void spaceunlock::arrange() {
   const Kind& k = kindOf(*this);
-  levelLoader.load(k.key, prefs());
+  levelLoader.load(k.key, storeOf(*this));
   const int count = levelLoader.*k.count;
   if (count >= open)
     activeon();
@@ -84,7 +84,8 @@ void spaceunlock::showPaid() {
 }
 
 void spaceunlock::onTriggerEnter(Collider& other) {
-  if (payzone::welcome(other, node(), player, levelLoader, prefs())) startRoutine(moneycheck());
+  if (payzone::welcome(other, node(), player, levelLoader, storeOf(*this)))
+    startRoutine(moneycheck());
 }
 
 void spaceunlock::onTriggerExit(Collider& other) {
@@ -92,17 +93,17 @@ void spaceunlock::onTriggerExit(Collider& other) {
 }
 
 Routine spaceunlock::moneycheck() {
-  while (payzone::takeStep(moneynum, nimtoextend, kStep, levelLoader, prefs())) {
+  while (payzone::takeStep(moneynum, nimtoextend, kStep, levelLoader, storeOf(*this))) {
     showPaid();
     co_await nextFrame();
   }
-  payzone::settleBalance(levelLoader, prefs());
+  payzone::settleBalance(levelLoader, storeOf(*this));
   showPaid();
   if (moneynum >= nimtoextend) {
     const Kind& k = kindOf(*this);
-    levelLoader.load(k.key, prefs());
+    levelLoader.load(k.key, storeOf(*this));
     levelLoader.*k.count = saturatedInt(static_cast<long long>(levelLoader.*k.count) + 1);
-    levelLoader.save(k.key, prefs());
+    levelLoader.save(k.key, storeOf(*this));
     activeon();
     offerNext(levelLoader.*k.count);
   }

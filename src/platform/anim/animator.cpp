@@ -5,7 +5,7 @@
 #include "platform/anim/route_follower.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/scenefile/values.hpp"
+#include "platform/json/json_text.hpp"
 
 namespace gy {
 

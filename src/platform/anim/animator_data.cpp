@@ -10,7 +10,7 @@
 
 #include "platform/anim/animator.hpp"
 #include "platform/core/math.hpp"
-#include "platform/scenefile/values.hpp"
+#include "platform/json/json_text.hpp"
 
 namespace gy {
 

@@ -8,7 +8,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/scenefile/values.hpp"
+#include "platform/json/json_text.hpp"
 
 namespace gy {
 

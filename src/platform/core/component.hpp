@@ -22,9 +22,6 @@ namespace gy {
 class Node;
 class Scene;
 class Collider;
-namespace prefs {
-class Store;
-}
 
 class Component {
  public:
@@ -54,10 +51,6 @@ class Component {
   const T* as() const {
     return is(T::staticType()) ? static_cast<const T*>(this) : nullptr;
   }
-
-  // The game's saved state, through the scene's preference store (defined by the store's
-  // facility, platform/prefs/prefs_service.cpp: link gy_prefs to use it).
-  ::gy::prefs::Store& prefs() const;
 
   // [SECTION] Timed routines and delayed calls
   // Game code names its own member functions, so a misspelt name does not compile:

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/routine.hpp"
@@ -28,6 +29,7 @@
 namespace gy {
 
 class Component;
+class Node;
 struct TypeInfo;
 
 struct FieldInfo {
@@ -73,6 +75,15 @@ struct TypeInfo {
   bool derivesFrom(const TypeInfo& other) const;
 };
 
+// A field of a node itself rather than of a component, named by scene files and scripts like a
+// component's field (the node's own are in scenefile/node_fields.hpp).
+struct NodeField {
+  FieldInfo info;  // the name, and the kind a value converts by; get and set work on a Node:
+  Value (*get)(const Node&) = nullptr;
+  void (*set)(Node&, const Value&) = nullptr;  // null for fields that can only be read
+  bool writable() const { return set != nullptr; }
+};
+
 // The classes a scene file may name, by name. Each facility and each game folder registers its
 // own (registerPhysicsTypes, registerPlayerTypes...); the scene holds the registry it loads with.
 class TypeRegistry {
@@ -93,9 +104,15 @@ class TypeRegistry {
   void limit(const TypeInfo& type, std::size_t most) { limits_.push_back({&type, most}); }
   const std::vector<Limit>& limits() const { return limits_; }
 
+  // A node field a facility adds to the node's own, for what the facility keeps on the node's
+  // components: ui's "text", the label a node shows. Scene files and scripts see it last.
+  void addNodeField(NodeField field) { nodeFields_.push_back(std::move(field)); }
+  const std::vector<NodeField>& nodeFields() const { return nodeFields_; }
+
  private:
   std::map<std::string, const TypeInfo*, std::less<>> types_;
   std::vector<Limit> limits_;
+  std::vector<NodeField> nodeFields_;
 };
 
 // [SECTION] Value conversion per field type

@@ -12,7 +12,7 @@
 // destroyed while it executes.
 
 #ifdef __EMSCRIPTEN__
-#include "platform/web/coroutine.hpp"  // emscripten's libc++ has only <experimental/coroutine>
+#include "platform/compat/coroutine.hpp"  // emscripten's libc++ has only <experimental/coroutine>
 #else
 #include <coroutine>
 #endif

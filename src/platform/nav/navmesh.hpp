@@ -44,9 +44,12 @@ struct NavMesh {
   std::size_t gridCells = 0;  // the grid's width times its depth, at most kMaxGridCells
 };
 
-// The budget of the grid the mesh is built on: the factory's floor takes about a tenth of it.
+// The budget of the grid the mesh is built on: the factory's floor takes about a thirtieth of it.
+// The side is bounded too: Recast traces a region's outline for at most 40,000 steps and starts
+// again from each step it left, so a long strip's outline of tens of thousands of cells is traced
+// over and over (seconds a build); within 4,096 cells a side every outline stays well short of it.
 inline constexpr std::size_t kMaxGridCells = 4'000'000;
-inline constexpr int kMaxGridSide = 16'000;
+inline constexpr int kMaxGridSide = 4096;
 
 // The cell size the mesh of `floor` is built at: `cellSize`, or coarser when the grid would
 // otherwise exceed kMaxGridCells cells or kMaxGridSide cells on a side.

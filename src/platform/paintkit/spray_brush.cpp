@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/compat/float_text.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/fx/particles.hpp"
 #include "platform/paintkit/mesh_collider.hpp"
 #include "platform/paintkit/paint_surface.hpp"
-#include "platform/web/float_text.hpp"
 
 namespace gy {
 
@@ -25,7 +25,7 @@ void SprayBrush::describe(TypeBuilder<SprayBrush>& t) {
       .checked([](const SprayBrush& b) -> std::optional<std::string> {
         // The stroke is filled in at steps of half the radius: a spray needs a size.
         if (b.radius > 0.0f) return std::nullopt;
-        return "expects a radius above 0, got " + web::shortestText(b.radius);
+        return "expects a radius above 0, got " + compat::shortestText(b.radius);
       })
       .field("colour", &SprayBrush::colour)
       .field("strength", &SprayBrush::strength)

@@ -23,9 +23,9 @@ using nlohmann::json;
 namespace {
 
 // A node's keys: the writable node fields (node_fields.hpp), its components and its children.
-bool isNodeKey(std::string_view k) {
+bool isNodeKey(const TypeRegistry& types, std::string_view k) {
   if (k == "components" || k == "children") return true;
-  const NodeField* f = findNodeField(k);
+  const NodeField* f = findNodeField(types, k);
   return f && f->writable();
 }
 
@@ -48,7 +48,7 @@ struct Pending {
 class Loader {
  public:
   Loader(Scene& scene, std::string_view source, const TypeRegistry& types)
-      : scene_(scene), source_(source), types_(types) {}
+      : scene_(scene), source_(source), types_(types), nodeFields_(nodeFields(types)) {}
 
   void load(const json& doc);
 
@@ -92,6 +92,7 @@ class Loader {
   Scene& scene_;
   std::string source_;
   const TypeRegistry& types_;
+  const std::vector<const NodeField*> nodeFields_;  // in the order they are applied
   std::map<std::string, Template, std::less<>> templates_;
   std::vector<Pending> pending_;
   // The pending entries held inside each template, by template root, for its clones to copy.
@@ -252,22 +253,22 @@ Node& Loader::buildInstance(const json& def, Node* parent, const std::string& wh
 void Loader::fill(Node& node, const json& def, bool instance) {
   const std::string where = nodeWhere(node);
   for (const auto& [key, v] : def.items())
-    if (!isNodeKey(key) && !(instance && (key == "instance" || key == "set"))) {
-      const NodeField* f = findNodeField(key);
-      fail(where, f ? inQuotes(key) + " can only be read (a node's keys: " + nodeFieldNames(true) +
-                          ", components, children)"
+    if (!isNodeKey(types_, key) && !(instance && (key == "instance" || key == "set"))) {
+      const NodeField* f = findNodeField(types_, key);
+      fail(where, f ? inQuotes(key) + " can only be read (a node's keys: " +
+                          nodeFieldNames(types_, true) + ", components, children)"
                     : "unknown key " + inQuotes(key));
     }
 
   // The name was checked when the node was made; the other fields convert like component fields,
   // through the same code, in the table's order.
-  for (const NodeField& f : nodeFields()) {
-    const auto it = def.find(f.info.name);
-    if (it == def.end() || !f.writable() || f.info.name == "name") continue;
+  for (const NodeField* f : nodeFields_) {
+    const auto it = def.find(f->info.name);
+    if (it == def.end() || !f->writable() || f->info.name == "name") continue;
     Value v;
-    if (auto err = valueFromJson(*it, f.info, NodeFinder{}, v))
-      fail(where, inQuotes(f.info.name) + " " + *err);
-    f.set(node, v);
+    if (auto err = valueFromJson(*it, f->info, NodeFinder{}, v))
+      fail(where, inQuotes(f->info.name) + " " + *err);
+    f->set(node, v);
   }
   if (def.contains("components")) {
     const json& list = def["components"];

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/core/node.hpp"
-#include "platform/ui/graphic.hpp"
 
 namespace gy {
 
@@ -25,8 +24,8 @@ const std::string& str(const Value& v) {
 
 // The order is the order a scene file's keys are applied in: the world pose before the local one,
 // so that a node given both ends at the local pose.
-const std::array<NodeField, 12>& table() {
-  static const std::array<NodeField, 12> fields{
+const std::array<NodeField, 11>& table() {
+  static const std::array<NodeField, 11> fields{
       make(
           "name", ValueKind::String, [](const Node& n) -> Value { return n.name(); },
           [](Node& n, const Value& v) { n.setName(str(v)); }),
@@ -59,33 +58,36 @@ const std::array<NodeField, 12>& table() {
            [](const Node& n) -> Value { return static_cast<int>(n.childCount()); }),
       make("parent", ValueKind::NodeRef,
            [](const Node& n) -> Value { return NodeRef(n.parent()); }),
-      make("text", ValueKind::String,
-           [](const Node& n) -> Value {
-             const Text* t = n.getComponentInChildren<Text>(true);
-             return t ? Value(t->text) : Value();
-           }),
   };
   return fields;
 }
 
 }  // namespace
 
-std::span<const NodeField> nodeFields() {
-  return table();
+std::vector<const NodeField*> nodeFields(const TypeRegistry& types) {
+  std::vector<const NodeField*> out;
+  out.reserve(table().size() + types.nodeFields().size());
+  for (const NodeField& f : table())
+    out.push_back(&f);
+  for (const NodeField& f : types.nodeFields())
+    out.push_back(&f);
+  return out;
 }
 
-const NodeField* findNodeField(std::string_view name) {
+const NodeField* findNodeField(const TypeRegistry& types, std::string_view name) {
   for (const NodeField& f : table())
+    if (f.info.name == name) return &f;
+  for (const NodeField& f : types.nodeFields())
     if (f.info.name == name) return &f;
   return nullptr;
 }
 
-std::string nodeFieldNames(bool writableOnly) {
+std::string nodeFieldNames(const TypeRegistry& types, bool writableOnly) {
   std::string out;
-  for (const NodeField& f : table()) {
-    if (writableOnly && !f.writable()) continue;
+  for (const NodeField* f : nodeFields(types)) {
+    if (writableOnly && !f->writable()) continue;
     if (!out.empty()) out += ", ";
-    out += f.info.name;
+    out += f->info.name;
   }
   return out;
 }

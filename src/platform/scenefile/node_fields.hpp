@@ -9,29 +9,23 @@
 //   localScale
 //   visible                              read only: active in the hierarchy
 //   childCount, parent                   read only
-//   text                                 read only: the first text label at or below the node
+//
+// After them come the fields the facilities add to the scene's registry (TypeRegistry::
+// addNodeField): ui's `text`, read only, the first text label at or below the node.
 
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/reflect.hpp"
 
 namespace gy {
 
-class Node;
-
-struct NodeField {
-  FieldInfo info;  // the name, and the kind a value converts by; get and set work on a Node:
-  Value (*get)(const Node&);
-  void (*set)(Node&, const Value&);  // null for fields that can only be read
-  bool writable() const { return set != nullptr; }
-};
-
-std::span<const NodeField> nodeFields();
-const NodeField* findNodeField(std::string_view name);
+// The node's own fields, then those the registry's facilities add, in the order a scene file's
+// keys are applied in.
+std::vector<const NodeField*> nodeFields(const TypeRegistry& types);
+const NodeField* findNodeField(const TypeRegistry& types, std::string_view name);
 // "name, tag, active, ..." for messages; the writable ones only when asked.
-std::string nodeFieldNames(bool writableOnly);
+std::string nodeFieldNames(const TypeRegistry& types, bool writableOnly);
 
 }  // namespace gy

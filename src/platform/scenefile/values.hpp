@@ -1,7 +1,7 @@
 #pragma once
 // The scene format's values, shared by the scene loader and the scenario runner: JSON to field
 // values and back, references by path, and field selectors. The format itself is described in
-// scenefile.hpp.
+// scenefile.hpp; the JSON text is read, and values are named in messages, by platform/json.
 
 #include <cstddef>
 #include <functional>
@@ -12,28 +12,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/reflect.hpp"
+#include "platform/json/json_text.hpp"
 
 namespace gy {
 
 class Scene;
 class Node;
 class Component;
-
-// How messages name things: "name" in quotes (a long one by its first 60 characters), and the
-// kind of a JSON value ("a string").
-std::string inQuotes(std::string_view s);
-const char* jsonKindName(const nlohmann::json& j);
-
-// Parses JSON text into `out`. Refuses a document nested deeper than `maxDepth` (arrays and objects
-// inside each other) and an object that gives a key twice; `comments` allows // and /* */. On
-// failure returns the message ("bad JSON: parse error at line 3, column 7: ...", "the key
-// /nodes/0/name appears twice").
-std::optional<std::string> parseJsonText(std::string_view text, int maxDepth, bool comments,
-                                         nlohmann::json& out);
-
-// Every number a field takes from a file or a script (a position, a size, a scale, a mass, a
-// speed) lies within this much of zero: beyond it the physics and the pose arithmetic break down.
-inline constexpr double kMaxWorldValue = 1e6;
 
 // What a reference object names, before it is looked up.
 struct RefTarget {

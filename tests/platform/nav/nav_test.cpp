@@ -454,6 +454,30 @@ TEST(NavGrid, AHugeFloorIsBuiltWithinTheBudgetAndStillFindsPaths) {
   }
 }
 
+// One post far out along a hall, as a scene file might put a station: the floor is a long strip,
+// built on a coarser cell, and still walked along and across.
+TEST(NavGrid, ALongStripFloorIsWalkedFromEndToEnd) {
+  for (const float far : {3e3f, 1.25e4f, 1e5f}) {
+    SCOPED_TRACE(far);
+    Scene scene;
+    scene.addService<PhysicsWorld>();
+    NavWorld& nav = scene.addService<NavWorld>(scene);
+    for (const float x : {0.0f, far}) {
+      Node& post = scene.createNode("post");
+      post.setPosition({x, 0, 0});
+      post.setLocalScale({2, 1, 200});
+      post.addComponent<BoxCollider>();
+    }
+    scene.makeLive();
+    scene.runFrame(kFrame);
+    ASSERT_TRUE(nav.hasMesh());
+    const float side = std::max(far / nav.gridCellSize(), 200 / nav.gridCellSize());
+    EXPECT_LE(side, float(nav_detail::kMaxGridSide));
+    EXPECT_TRUE(nav.findPath({far * 0.02f, 0, -50}, {far * 0.98f, 0, 50}).complete);
+    EXPECT_TRUE(nav.findPath({far * 0.5f, 0, -80}, {far * 0.5f, 0, 80}).complete);
+  }
+}
+
 // [SECTION] Triggers see agents
 
 TEST_F(Floor, AnAgentsKinematicBodyWalkingIntoAZoneSendsItsEnter) {

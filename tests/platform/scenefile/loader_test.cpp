@@ -7,6 +7,7 @@
 #include "platform/core/math.hpp"
 
 #include "platform/core/scene.hpp"
+#include "platform/scenefile/node_fields.hpp"
 #include "platform/scenefile/scenefile.hpp"
 #include "platform/scenefile/values.hpp"
 #include "probes.hpp"
@@ -229,6 +230,35 @@ TEST(SceneFile, AComponentCanStartSwitchedOff) {
       "components": [{"type": "Gauge", "enabled": 1}]}]})"),
                              "bad.json"),
                SceneFileError);
+}
+
+// A facility's node field (as ui adds "text") is a key of the scenes whose registry has it: set
+// from a file like the node's own, listed with them, and unknown to a scene without it.
+TEST(SceneFile, AFacilitysNodeFieldBelongsToTheScenesThatRegisterIt) {
+  NodeField hidden;
+  hidden.info.name = "hidden";
+  hidden.info.kind = ValueKind::Bool;
+  hidden.get = [](const Node& n) -> Value { return !n.activeSelf(); };
+  hidden.set = [](Node& n, const Value& v) { n.setActive(!*v.as<bool>()); };
+  const auto doc = nlohmann::json::parse(R"({"nodes": [{"name": "a", "hidden": true}]})");
+
+  Scene with;
+  registerProbeTypes(with.types());
+  with.types().addNodeField(hidden);
+  loadSceneJson(with, doc, "hidden.json");
+  EXPECT_FALSE(with.findPath("a")->activeSelf());
+  ASSERT_NE(findNodeField(with.types(), "hidden"), nullptr);
+  EXPECT_TRUE(nodeFieldNames(with.types(), true).ends_with(", localScale, hidden"));
+
+  Scene without;
+  registerProbeTypes(without.types());
+  EXPECT_EQ(findNodeField(without.types(), "hidden"), nullptr);
+  try {
+    loadSceneJson(without, doc, "hidden.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("unknown key \"hidden\""), std::string::npos) << e.what();
+  }
 }
 
 TEST(SceneFile, FileErrorsNameTheFileAndThePlace) {

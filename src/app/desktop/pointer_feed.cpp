@@ -1,4 +1,4 @@
-#include "app/pointer_feed.hpp"
+#include "app/desktop/pointer_feed.hpp"
 
 namespace gy {
 

@@ -1,10 +1,10 @@
-#include "platform/web/float_text.hpp"
+#include "platform/compat/float_text.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-namespace gy::web {
+namespace gy::compat {
 
 namespace {
 
@@ -120,4 +120,4 @@ double shortestDouble(float f) {
   return std::strtod(shortestText(f).c_str(), nullptr);
 }
 
-}  // namespace gy::web
+}  // namespace gy::compat

@@ -2,7 +2,7 @@
 // scene loader turns every float field into the double of its shortest form, and the two builds
 // must read a scene file alike.
 
-#include "platform/web/float_text.hpp"
+#include "platform/compat/float_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace gy::web {
+namespace gy::compat {
 namespace {
 
 std::string desktopText(float f) {
@@ -95,4 +95,4 @@ TEST(FloatText, EndlessAndNotANumber) {
 }
 
 }  // namespace
-}  // namespace gy::web
+}  // namespace gy::compat

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace gy::web {
+namespace gy::compat {
 
 // "0.1" for 0.1f, "1e+10" for 1e10f, "-0" for -0.0f; "inf", "-inf" and "nan" as printf writes
 // them.
@@ -14,4 +14,4 @@ std::string shortestText(float f);
 // The double that shortestText(f) reads as: 0.1f gives 0.1, not 0.10000000149011612.
 double shortestDouble(float f);
 
-}  // namespace gy::web
+}  // namespace gy::compat

@@ -1,20 +1,18 @@
 #pragma once
-// A window with an OpenGL context, over SDL2: OpenGL 3.3 core where the driver has it, else
-// OpenGL ES 3.0 (the same shaders compile for both, see gl.hpp). Without a display (no X11 or
-// Wayland) SDL's offscreen driver is used, so screenshots and tests need no X server.
+// The desktop's window with an OpenGL context, over SDL2 (src/app/web/page.hpp is the browser's):
+// OpenGL 3.3 core where the driver has it, else OpenGL ES 3.0 (the same shaders compile for both,
+// see render/gl.hpp). Without a display (no X11 or Wayland) SDL's offscreen driver is used, so
+// screenshots and tests need no X server.
 //
 // One GlWindow at a time: it initialises SDL's video and shuts it down again.
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
 struct SDL_Window;
 
-namespace gy::render {
+namespace gy::desktop {
 
 struct WindowOptions {
   std::string title = "Gearyard";
@@ -48,25 +46,4 @@ class GlWindow {
   void* context_ = nullptr;
 };
 
-// An offscreen colour and depth target of a fixed size, for screenshots and benchmarks.
-class OffscreenTarget {
- public:
-  explicit OffscreenTarget(glm::ivec2 size);
-  ~OffscreenTarget();
-  OffscreenTarget(const OffscreenTarget&) = delete;
-  OffscreenTarget& operator=(const OffscreenTarget&) = delete;
-
-  glm::ivec2 size() const { return size_; }
-  void bind() const;  // draws go here until another framebuffer is bound
-  // RGBA rows, top row first (as image files want them).
-  std::vector<std::uint8_t> readPixels() const;
-
- private:
-  glm::ivec2 size_;
-  unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
-};
-
-// Writes RGBA rows (top first) as a PNG; throws std::runtime_error naming the file on failure.
-void writePng(const std::string& path, glm::ivec2 size, const std::vector<std::uint8_t>& rgba);
-
-}  // namespace gy::render
+}  // namespace gy::desktop

@@ -3,7 +3,7 @@
 
 #include "platform/prefs/save_path.hpp"
 
-#include "platform/web/storage.hpp"
+#include "platform/prefs/web/storage.hpp"
 
 namespace gy::prefs {
 

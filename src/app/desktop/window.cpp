@@ -1,4 +1,4 @@
-#include "app/window.hpp"
+#include "app/desktop/window.hpp"
 
 #include <SDL.h>
 
@@ -9,7 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/pointer_feed.hpp"
+#include "app/desktop/gl_window.hpp"
+#include "app/desktop/pointer_feed.hpp"
 #include "app/scenario.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
@@ -17,8 +18,8 @@
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/store.hpp"
-#include "render/context.hpp"
 #include "render/frame_renderer.hpp"
+#include "render/offscreen.hpp"
 
 namespace gy {
 
@@ -38,11 +39,11 @@ std::string readoutOf(double frameMs, const render::FrameStats& last) {
 }  // namespace
 
 bool windowAvailable() {
-  return render::GlWindow::displayAvailable();
+  return desktop::GlWindow::displayAvailable();
 }
 
 void playInWindow(Scene& scene) {
-  render::GlWindow window(render::WindowOptions{});
+  desktop::GlWindow window(desktop::WindowOptions{});
   render::FrameRenderer renderer;
   Input& input = scene.service<Input>();
   Screen& screen = scene.service<Screen>();
@@ -77,7 +78,7 @@ void playInWindow(Scene& scene) {
 }
 
 int screenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream& err) {
-  render::GlWindow window(render::WindowOptions{"Gearyard", options.size, false, false});
+  desktop::GlWindow window(desktop::WindowOptions{"Gearyard", options.size, false, false});
   render::FrameRenderer renderer;
   const render::Viewport vp = render::fitViewport(options.size, options.size);
   int code = 0;

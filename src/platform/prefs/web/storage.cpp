@@ -1,4 +1,4 @@
-#include "platform/web/storage.hpp"
+#include "platform/prefs/web/storage.hpp"
 
 #include <emscripten.h>
 #include <sqlite3.h>

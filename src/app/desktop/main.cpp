@@ -25,10 +25,10 @@
 #include <CLI/CLI.hpp>
 
 #include "app/balance.hpp"
+#include "app/desktop/window.hpp"
 #include "app/play.hpp"
 #include "app/probe.hpp"
 #include "app/scenario.hpp"
-#include "app/window.hpp"
 #include "app/world.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/prefs/save_path.hpp"
