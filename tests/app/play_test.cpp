@@ -338,6 +338,35 @@ TEST(BalanceReport, TheIncomeAroundEachHireComesFromWhatWasEarnedBeforeAndAfter)
   }
 }
 
+// Each showcase is timed to the first purchase of what it shows, one made before it counting as
+// at once: the materials' to a level, the managers' to a hire or an upgrade, the paint room's to
+// the room's opening.
+TEST(BalanceReport, ShowcasesAreTimedToTheFirstPurchaseOfWhatTheyShow) {
+  Upgrades u;
+  u.zone(3500, &extention::paint);
+  u.start();
+  u.set(Key::employees, 1);
+  u.frames(60);
+  u.set(Key::tut, 4);
+  u.frames(600);  // ten seconds
+  u.set(Key::tires, 1);
+  u.frames(60);
+  u.set(Key::tut, 5);
+  u.frames(60);
+  EXPECT_EQ(showcaseLine(*u.tally),
+            "showcases bought: materials after 0.2 minutes, managers after 0.0 minutes, paint "
+            "room not shown");
+  u.set(Key::tut, 6);
+  u.frames(60);
+  const std::string before =
+      "showcases bought: materials after 0.2 minutes, managers after 0.0 minutes, ";
+  EXPECT_EQ(showcaseLine(*u.tally), before + "paint room never");
+  u.frames(1740);
+  u.set(Key::extendpaint, 3500);
+  u.frames(1);
+  EXPECT_EQ(showcaseLine(*u.tally), before + "paint room after 0.5 minutes");
+}
+
 // A hand-made run: the money earned a minute is given minute by minute (the samples a second
 // apart), and the purchases at the seconds given.
 std::vector<BalanceSample> earning(const std::vector<double>& perMinute) {

@@ -156,8 +156,8 @@ struct Autopilot::Impl {
   int calmFrames = 0;
 
   // Shopping: the offer each panel showed at its last visit that the policy would buy there (none:
-  // not seen yet; a price of kNothingLeft: nothing left to buy there), the
-  // offers refused lately, the panels visited on this trip and the tap under way.
+  // not seen yet; a price of kNothingLeft: nothing left there), the offers refused lately, the
+  // panels visited on this trip and the tap under way.
   Errand errand = Errand::Sell;
   Shop shop = Shop::Managers;
   std::array<std::optional<Candidate>, kShops> atPanel{};
@@ -451,11 +451,10 @@ const PaidZone* Autopilot::Impl::onOffer(const Sight& sight, int id) const {
   return nullptr;
 }
 
-// What to buy next, of what the balance pays: the main expansion and then the heavy line (they
-// make room for more hires), else the cheapest of the panels' offers and the zones' rests. From
-// the truck, never while the line runs short (feeding it comes first); on foot, after
-// collecting, whenever the balance pays. A zone only when it pays the whole rest, as the counter
-// shows it once it stands still.
+// What to buy next, as the spending policy chooses among the panels' offers and the zones' rests
+// (policy.hpp). From the truck, never while the line runs short (feeding it comes first); on
+// foot, after collecting, whenever the policy buys. A zone only when the balance pays the whole
+// rest, as the counter shows it once it stands still.
 std::optional<Buy> Autopilot::Impl::nextBuy(const Sight& sight) const {
   if (!sight.money || (sight.truckDriven && sight.shortage)) return std::nullopt;
   std::vector<Buy> buys;
