@@ -31,6 +31,7 @@ int uploadTexels(const Texture& texture, glm::ivec2 size, const std::uint8_t* rg
 struct PaintTextures::Copy {
   Ref<PaintSurface> surface;
   int layoutVersion = 0;
+  std::uint64_t paintVersion = 0;  // the surface's texture as uploaded
   glm::ivec2 size{0};
   VertexArray vao = makeVertexArray();
   Buffer vertices = makeBuffer(), indices = makeBuffer(), instance = makeBuffer();
@@ -62,7 +63,7 @@ struct PaintTextures::Copy {
   }
 
   // The mesh and the whole texture, after a new layout (or the first sight of the surface).
-  void rebuild(PaintSurface& s, FrameStats& stats) {
+  void rebuild(const PaintSurface& s, FrameStats& stats) {
     const auto& v = s.vertices();
     const auto& i = s.indices();
     glBindBuffer(GL_ARRAY_BUFFER, vertices.id());
@@ -79,7 +80,14 @@ struct PaintTextures::Copy {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  s.rgba().data());
     stats.texelsUploaded += size.x * size.y;
-    s.takeDirty();  // all of it is there now
+    paintVersion = s.paintVersion();  // all of it is there now
+  }
+
+  // The rectangle the surface changed since the last upload.
+  void refresh(const PaintSurface& s, FrameStats& stats) {
+    if (const auto rect = s.changedSince(paintVersion))
+      stats.texelsUploaded += uploadTexels(texture, size, s.rgba().data(), *rect);
+    paintVersion = s.paintVersion();
   }
 
   void place(const Instance& where) const {
@@ -109,8 +117,8 @@ void PaintTextures::update(const std::vector<SurfaceDraw>& surfaces, FrameStats&
     Copy& copy = *drawn_.back();
     if (!copy.holdsLayoutOf(*s))
       copy.rebuild(*s, stats);
-    else if (const auto rect = s->takeDirty())
-      stats.texelsUploaded += uploadTexels(copy.texture, copy.size, s->rgba().data(), *rect);
+    else
+      copy.refresh(*s, stats);
     copy.place(draw.instance);
   }
   // Step 2: the copies of surfaces not drawn (their node gone or hidden, their car finished) go.

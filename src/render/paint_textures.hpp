@@ -7,8 +7,8 @@
 // a frame (its node gone or hidden, its car finished) has its copy released, so none pile up as
 // cars come and go, and no handle is held that could outlive its scene.
 //
-// Updating takes each drawn surface's changed rectangle (PaintSurface::takeDirty), the handshake
-// between the kit and its one renderer.
+// Each copy keeps the surface's paint version it holds and uploads what changed since
+// (PaintSurface::changedSince); the surface itself is only read.
 
 #include <cstddef>
 #include <cstdint>

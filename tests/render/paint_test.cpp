@@ -79,10 +79,10 @@ TEST_F(PaintedSurface, UploadsTheWholeTextureFirstThenOnlyWhatAStampChanged) {
 
   // The same stamp on a twin car tells the rectangle it changes.
   Booth twin;
-  twin.surface.takeDirty();
+  const std::uint64_t before = twin.surface.paintVersion();
   const auto stampSpot = [](PaintSurface& s) { s.stamp({0.5f, 0.0f, -1.0f}, 0.25f, kGreen); };
   stampSpot(twin.surface);
-  const std::optional<TexelRect> changed = twin.surface.takeDirty();
+  const std::optional<TexelRect> changed = twin.surface.changedSince(before);
   ASSERT_TRUE(changed);
   ASSERT_LT(changed->width * changed->height, b.surface.size().x * b.surface.size().y / 4);
 

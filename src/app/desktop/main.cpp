@@ -168,90 +168,159 @@ void addStoreOptions(CLI::App& app, WindowArgs& a) {
   checked(app, "--scene", a.scene, fileName, "a scene file instead of the game's own", "FILE");
 }
 
+// Every mode's options, filled by the parse.
+struct Options {
+  WindowArgs window;  // given before any mode: the window's
+  WindowArgs play;
+  HeadlessArgs headless;
+  gy::ScenarioOptions scenario;
+  gy::ScreenshotOptions shot;
+  gy::BalanceOptions balance;
+};
+
+// [SECTION] The modes, one function each
+
+int runWindow(Options& o) {
+  return play(o.window);
+}
+
+int runPlay(Options& o) {
+  if (!o.headless.headless) return play(o.play);
+  return playHeadless(o.play, o.headless.minutes * 60.0,
+                      o.headless.autopilot ? std::optional(o.headless.seed) : std::nullopt);
+}
+
+int runScenario(Options& o) {
+  return gy::runScenario(o.scenario, std::cout, std::cerr);
+}
+
+int runScreenshot([[maybe_unused]] Options& o) {
+#ifdef GEARYARD_WINDOW
+  return gy::screenshot(o.shot, std::cout, std::cerr);
+#else
+  std::cerr << "gearyard: this build is headless: it has no renderer for screenshots\n";
+  return 2;
+#endif
+}
+
+int runBalance(Options& o) {
+  o.balance.progressInPlace = progressInPlace();
+  return gy::balanceReport(o.balance, std::cout, std::cerr);
+}
+
+int runProbe(Options& /*o*/) {
+  std::cout << gy::engineProbe() << "\n";
+  return 0;
+}
+
+// [SECTION] The option table
+
+// One mode: its name on the command line, what `--help` says of it, its options and its run.
+struct Mode {
+  const char* name;
+  const char* description;
+  void (*options)(CLI::App& mode, Options& o);
+  int (*run)(Options& o);
+};
+
+double minutes(const std::string& option, const std::string& v) {
+  return number(option, v, 1440, "minutes");
+}
+
+void windowOptions(CLI::App& app, Options& o) {
+  addStoreOptions(app, o.window);
+  checked(
+      app, "--seconds", o.window.seconds,
+      [](const std::string& n, const std::string& v) { return number(n, v, 86400, "seconds"); },
+      "play headless for S seconds of game time instead", "S");
+}
+
+void playOptions(CLI::App& mode, Options& o) {
+  auto* headlessFlag = mode.add_flag("--headless", o.headless.headless, "play without a window");
+  addStoreOptions(mode, o.play);
+  checked(mode, "--minutes", o.headless.minutes, minutes,
+          "game minutes to play headless (10 by default)", "M")
+      ->needs(headlessFlag);
+  auto* autopilotFlag = mode.add_flag("--autopilot", o.headless.autopilot,
+                                      "the autopilot plays (exit code 1 when it sold no car)")
+                            ->needs(headlessFlag);
+  checked(mode, "--seed", o.headless.seed, seed, "the autopilot's seed (1 by default)", "N")
+      ->needs(autopilotFlag);
+}
+
+void scenarioOptions(CLI::App& mode, Options& o) {
+  mode.add_option("SCRIPT", o.scenario.script, "the script, a JSON array of steps")->required();
+  checked(mode, "--scene", o.scenario.scene, fileName, "the scene {\"load\": null} loads", "FILE");
+  checked(mode, "--save", o.scenario.save, fileName,
+          "play on this save file instead of a fresh in-memory store", "FILE");
+}
+
+void screenshotOptions(CLI::App& mode, Options& o) {
+  mode.add_option("OUT", o.shot.out, "the PNG to write")->required();
+  checked(
+      mode, "--frames", o.shot.frames,
+      [](const std::string& n, const std::string& v) { return whole(n, v, 0, 5'184'000); },
+      "frames of 1/60 s played before the picture (60 by default)", "N");
+  checked(mode, "--size", o.shot.size, pictureSize,
+          "the picture's size in pixels (540x960 by default)", "WxH");
+  checked(mode, "--scenario", o.shot.scenario, fileName, "a script run first", "SCRIPT");
+  checked(mode, "--scene", o.shot.scene, fileName, "a scene file instead of the game's own",
+          "FILE");
+}
+
+void balanceOptions(CLI::App& mode, Options& o) {
+  checked(mode, "--minutes", o.balance.minutes, minutes, "game minutes to play (30 by default)",
+          "M");
+  checked(mode, "--seed", o.balance.seed, seed, "the autopilot's seed (1 by default)", "N");
+  checked(mode, "--policy", o.balance.policy, policy,
+          "how the autopilot spends: the cheapest first (the default), or what raises the income "
+          "most for its price",
+          "cheapest|income");
+  checked(mode, "--out", o.balance.out, fileName, "the folder for the files (./balance)", "DIR");
+}
+
+void noOptions(CLI::App& /*mode*/, Options& /*o*/) {}
+
+const Mode kModes[] = {
+    {"play",
+     "Play in a window, or headless as fast as the machine allows: one progress line per game "
+     "minute, then one JSON line of what came of it",
+     playOptions, runPlay},
+    {"scenario", "Run a scripted headless scenario (see the README)", scenarioOptions, runScenario},
+    {"screenshot", "Render a fresh game offscreen and write a PNG (no display needed)",
+     screenshotOptions, runScreenshot},
+    {"balance",
+     "The autopilot plays a fresh game headless; writes DIR/balance.csv, DIR/balance.png and "
+     "DIR/milestones.csv",
+     balanceOptions, runBalance},
+    {"probe",
+     "Print one JSON line of what the engine computes for a fixed little scene (physics and "
+     "navigation), to hold two builds of the game against each other",
+     noOptions, runProbe},
+};
+
+// The mode the command line named, or null for the window.
+const Mode* parsedMode(const CLI::App& app) {
+  for (const Mode& m : kModes)
+    if (app.got_subcommand(m.name)) return &m;
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app("Gearyard, a car factory game. With no mode it plays in a window on your save.",
                "gearyard");
   app.require_subcommand(0, 1);
-
-  WindowArgs window;
-  addStoreOptions(app, window);
-  checked(
-      app, "--seconds", window.seconds,
-      [](const std::string& n, const std::string& v) { return number(n, v, 86400, "seconds"); },
-      "play headless for S seconds of game time instead", "S");
-
-  WindowArgs playArgs;
-  HeadlessArgs headless;
-  CLI::App* playMode = app.add_subcommand(
-      "play",
-      "Play in a window, or headless as fast as the machine allows: one progress line per "
-      "game minute, then one JSON line of what came of it");
-  auto* headlessFlag = playMode->add_flag("--headless", headless.headless, "play without a window");
-  addStoreOptions(*playMode, playArgs);
-  auto minutes = [](const std::string& n, const std::string& v) {
-    return number(n, v, 1440, "minutes");
-  };
-  checked(*playMode, "--minutes", headless.minutes, minutes,
-          "game minutes to play headless (10 by default)", "M")
-      ->needs(headlessFlag);
-  auto* autopilotFlag = playMode
-                            ->add_flag("--autopilot", headless.autopilot,
-                                       "the autopilot plays (exit code 1 "
-                                       "when it sold no car)")
-                            ->needs(headlessFlag);
-  checked(*playMode, "--seed", headless.seed, seed, "the autopilot's seed (1 by default)", "N")
-      ->needs(autopilotFlag);
-
-  gy::ScenarioOptions scenario;
-  CLI::App* scenarioMode =
-      app.add_subcommand("scenario", "Run a scripted headless scenario (see the README)");
-  scenarioMode->add_option("SCRIPT", scenario.script, "the script, a JSON array of steps")
-      ->required();
-  checked(*scenarioMode, "--scene", scenario.scene, fileName, "the scene {\"load\": null} loads",
-          "FILE");
-  checked(*scenarioMode, "--save", scenario.save, fileName,
-          "play on this save file instead of a fresh in-memory store", "FILE");
-
-  gy::ScreenshotOptions shot;
-  CLI::App* shotMode = app.add_subcommand(
-      "screenshot", "Render a fresh game offscreen and write a PNG (no display needed)");
-  shotMode->add_option("OUT", shot.out, "the PNG to write")->required();
-  checked(
-      *shotMode, "--frames", shot.frames,
-      [](const std::string& n, const std::string& v) { return whole(n, v, 0, 5'184'000); },
-      "frames of 1/60 s played before the picture (60 by default)", "N");
-  checked(*shotMode, "--size", shot.size, pictureSize,
-          "the picture's size in pixels (540x960 by default)", "WxH");
-  checked(*shotMode, "--scenario", shot.scenario, fileName, "a script run first", "SCRIPT");
-  checked(*shotMode, "--scene", shot.scene, fileName, "a scene file instead of the game's own",
-          "FILE");
-
-  gy::BalanceOptions balance;
-  CLI::App* balanceMode =
-      app.add_subcommand("balance",
-                         "The autopilot plays a fresh game headless; writes DIR/balance.csv, "
-                         "DIR/balance.png and DIR/milestones.csv");
-  checked(*balanceMode, "--minutes", balance.minutes, minutes,
-          "game minutes to play (30 by default)", "M");
-  checked(*balanceMode, "--seed", balance.seed, seed, "the autopilot's seed (1 by default)", "N");
-  checked(*balanceMode, "--policy", balance.policy, policy,
-          "how the autopilot spends: the cheapest first (the default), or what raises the income "
-          "most for its price",
-          "cheapest|income");
-  checked(*balanceMode, "--out", balance.out, fileName, "the folder for the files (./balance)",
-          "DIR");
-
-  CLI::App* probeMode = app.add_subcommand(
-      "probe",
-      "Print one JSON line of what the engine computes for a fixed little scene (physics and "
-      "navigation), to hold two builds of the game against each other");
+  Options options;
+  windowOptions(app, options);
+  for (const Mode& m : kModes)
+    m.options(*app.add_subcommand(m.name, m.description), options);
 
   try {
     app.parse(argc, argv);
-    if (!app.get_subcommands().empty() &&
-        (window.save || window.scene || window.fresh || window.seconds))
+    const WindowArgs& w = options.window;
+    if (!app.get_subcommands().empty() && (w.save || w.scene || w.fresh || w.seconds))
       throw CLI::ValidationError(
           "--save, --fresh, --scene and --seconds before a mode are the window's; a mode's own "
           "options go after its name");
@@ -265,30 +334,8 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (scenarioMode->parsed()) return gy::runScenario(scenario, std::cout, std::cerr);
-    if (probeMode->parsed()) {
-      std::cout << gy::engineProbe() << "\n";
-      return 0;
-    }
-    if (shotMode->parsed()) {
-#ifdef GEARYARD_WINDOW
-      return gy::screenshot(shot, std::cout, std::cerr);
-#else
-      std::cerr << "gearyard: this build is headless: it has no renderer for screenshots\n";
-      return 2;
-#endif
-    }
-    if (balanceMode->parsed()) {
-      balance.progressInPlace = progressInPlace();
-      return gy::balanceReport(balance, std::cout, std::cerr);
-    }
-    if (playMode->parsed()) {
-      if (!headless.headless) return play(playArgs);
-      const double seconds = headless.minutes * 60.0;
-      return playHeadless(playArgs, seconds,
-                          headless.autopilot ? std::optional(headless.seed) : std::nullopt);
-    }
-    return play(window);
+    const Mode* mode = parsedMode(app);
+    return mode ? mode->run(options) : runWindow(options);
   } catch (const std::exception& e) {
     // Scene files and the store say what went wrong, naming the file; nothing else throws here.
     std::cerr << "gearyard: " << e.what() << "\n";

@@ -7,7 +7,6 @@
 #include "game/carriers/towcar.hpp"
 #include "game/paint/spraymanager.hpp"
 #include "game/player/cameramovement.hpp"
-#include "game/production/part_kind.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/state/economy.hpp"
 #include "game/state/tutorial_steps.hpp"
@@ -234,16 +233,16 @@ void player::showWarning(const std::string& picture, const char* text) {
 }
 
 void player::tires() {
-  showWarning(warn, partKind(Part::Tires).warningText);
+  showWarning(warn, kTireShortage);
 }
 void player::chassiss() {
-  showWarning(warn, partKind(Part::Chassis).warningText);
+  showWarning(warn, kGearShortage);
 }
 void player::engines() {
-  showWarning(warn, partKind(Part::Engines).warningText);
+  showWarning(warn, kEngineShortage);
 }
 void player::carbodys() {
-  showWarning(warn, partKind(Part::CarBody).warningText);
+  showWarning(warn, kCarBodyShortage);
 }
 void player::sellcars() {
   showWarning(carb, "SELL CARS!");

@@ -62,7 +62,12 @@ class player : public Component {
 
   Routine moneycheck();
 
-  // The warnings, called each frame by the main conveyor.
+  // The warnings, called each frame by the main conveyor, and what the shortages' banners say
+  // (each part kind's row names its own).
+  static constexpr const char* kTireShortage = "TIRE SHORTAGE!";
+  static constexpr const char* kGearShortage = "GEAR SHORTAGE!";
+  static constexpr const char* kEngineShortage = "ENGINE SHORTAGE!";
+  static constexpr const char* kCarBodyShortage = "CAR BODY SHORTAGE!";
   void tires();
   void chassiss();
   void engines();

@@ -72,7 +72,7 @@ constexpr std::array<PartKind, kPartKinds> kKinds{{
         .shortage = &mainconvey::stopchassis,  // the chassis roller feeds the line: no station
         .reached = nullptr,
         .warning = &player::chassiss,
-        .warningText = "GEAR SHORTAGE!",
+        .warningText = player::kGearShortage,
         .warningOrder = 1,
     },
     {
@@ -107,7 +107,7 @@ constexpr std::array<PartKind, kPartKinds> kKinds{{
         .shortage = &mainconvey::stoptires,
         .reached = &chassis::tone,
         .warning = &player::tires,
-        .warningText = "TIRE SHORTAGE!",
+        .warningText = player::kTireShortage,
         .warningOrder = 0,
     },
     {
@@ -144,7 +144,7 @@ constexpr std::array<PartKind, kPartKinds> kKinds{{
         .shortage = &mainconvey::stopengine,
         .reached = &chassis::eone,
         .warning = &player::engines,
-        .warningText = "ENGINE SHORTAGE!",
+        .warningText = player::kEngineShortage,
         .warningOrder = 2,
     },
     {
@@ -182,7 +182,7 @@ constexpr std::array<PartKind, kPartKinds> kKinds{{
         .shortage = &mainconvey::stopcarbody,
         .reached = &chassis::cone,
         .warning = &player::carbodys,
-        .warningText = "CAR BODY SHORTAGE!",
+        .warningText = player::kCarBodyShortage,
         .warningOrder = 3,
     },
 }};

@@ -1,6 +1,7 @@
 #include "platform/core/node.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
@@ -18,11 +19,21 @@ ComponentHandle::ComponentHandle(Component* component)
 
 Node::~Node() = default;
 
+void Node::resetForReuse() {
+  Scene& scene = *scene_;
+  const std::uint32_t generation = generation_;
+  const std::uint64_t version = transformVersion_;
+  this->~Node();
+  ::new (static_cast<void*>(this)) Node(scene);
+  generation_ = generation + 1;
+  transformVersion_ = version + 1;
+}
+
 // [SECTION] Active flag
 
 void Node::setActive(bool active) {
-  if (activeSelf_ == active) return;
-  activeSelf_ = active;
+  if (own_.activeSelf == active) return;
+  own_.activeSelf = active;
   refreshActive();
 }
 
@@ -35,7 +46,7 @@ void Node::refreshActive() {
   // onEnable already sees its children active (and onDisable sees them inactive).
   std::vector<Node*> changed;
   walk([&](Node& n) {
-    const bool now = !n.template_ && n.activeSelf_ && n.parentActive();
+    const bool now = !n.template_ && n.own_.activeSelf && n.parentActive();
     if (now == n.activeInHierarchy_) return false;
     n.activeInHierarchy_ = now;
     changed.push_back(&n);
@@ -77,13 +88,13 @@ void Node::refreshPose() const {
   if (parent_) {
     parent_->refreshPose();
     const Node& p = *parent_;
-    worldPosition_ = p.worldPosition_ + p.worldRotation_ * (p.worldScale_ * localPosition_);
-    worldRotation_ = p.worldRotation_ * localRotation_;
-    worldScale_ = p.worldScale_ * localScale_;
+    worldPosition_ = p.worldPosition_ + p.worldRotation_ * (p.worldScale_ * own_.localPosition);
+    worldRotation_ = p.worldRotation_ * own_.localRotation;
+    worldScale_ = p.worldScale_ * own_.localScale;
   } else {
-    worldPosition_ = localPosition_;
-    worldRotation_ = localRotation_;
-    worldScale_ = localScale_;
+    worldPosition_ = own_.localPosition;
+    worldRotation_ = own_.localRotation;
+    worldScale_ = own_.localScale;
   }
   poseDirty_ = false;
 }
@@ -102,12 +113,12 @@ glm::vec3 Node::lossyScale() const {
 }
 
 void Node::setPosition(glm::vec3 world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  own_.localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
   markMoved();
 }
 
 void Node::setRotation(glm::quat world) {
-  localRotation_ =
+  own_.localRotation =
       glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : glm::normalize(world));
   markMoved();
 }
@@ -125,19 +136,19 @@ glm::vec3 Node::eulerAngles() const {
   return quatToEuler(rotation());
 }
 glm::vec3 Node::localEulerAngles() const {
-  return quatToEuler(localRotation_);
+  return quatToEuler(own_.localRotation);
 }
 void Node::setEulerAngles(glm::vec3 degrees) {
   setRotation(eulerToQuat(degrees));
 }
 void Node::setLocalEulerAngles(glm::vec3 degrees) {
-  localRotation_ = eulerToQuat(degrees);
+  own_.localRotation = eulerToQuat(degrees);
   markMoved();
 }
 
 void Node::rotateLocal(glm::vec3 axis, float degrees) {
-  localRotation_ =
-      glm::normalize(localRotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+  own_.localRotation = glm::normalize(own_.localRotation *
+                                      glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
   markMoved();
 }
 
@@ -170,7 +181,7 @@ bool Node::setParent(Node* parent, bool keepWorldPose) {
   if (keepWorldPose) {
     setPosition(position);
     setRotation(rotation);
-    localScale_ = parent ? safeDivide(scale, parent->lossyScale()) : scale;
+    own_.localScale = parent ? safeDivide(scale, parent->lossyScale()) : scale;
     markMoved();
   }
   return true;
@@ -195,10 +206,14 @@ Node* Node::find(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    if (part.empty()) continue;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      n = n->parent_;
+      continue;
+    }
     const Node* next = nullptr;
     for (Node* c : n->children_)
-      if (c->name_ == part) {
+      if (c->own_.name == part) {
         next = c;
         break;
       }
@@ -208,9 +223,9 @@ Node* Node::find(std::string_view path) const {
 }
 
 std::string Node::path() const {
-  std::string p = name_;
+  std::string p = own_.name;
   for (const Node* n = parent_; n; n = n->parent_)
-    p = n->name_ + "/" + p;
+    p = n->own_.name + "/" + p;
   return p;
 }
 

@@ -31,14 +31,14 @@ class Node {
   NodeRef handle() { return NodeRef(this); }
   std::uint32_t generation() const { return generation_; }
 
-  const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
-  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  const std::string& name() const { return own_.name; }
+  void setName(std::string name) { own_.name = std::move(name); }
+  const std::string& tag() const { return own_.tag; }
+  void setTag(std::string tag) { own_.tag = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return own_.tag == tag; }
 
   // Shown or hidden. Active in the hierarchy: shown, and every ancestor shown, in the live scene.
-  bool activeSelf() const { return activeSelf_; }
+  bool activeSelf() const { return own_.activeSelf; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
   // A template: a model node outside the live scene, never updated, cloned by the game.
@@ -47,19 +47,19 @@ class Node {
   // [SECTION] Transform
   // World poses are cached: a change of a local pose or of the parent marks the node and its
   // subtree dirty, and the next read recomputes them from the nearest clean ancestor down.
-  glm::vec3 localPosition() const { return localPosition_; }
-  glm::quat localRotation() const { return localRotation_; }
-  glm::vec3 localScale() const { return localScale_; }
+  glm::vec3 localPosition() const { return own_.localPosition; }
+  glm::quat localRotation() const { return own_.localRotation; }
+  glm::vec3 localScale() const { return own_.localScale; }
   void setLocalPosition(glm::vec3 p) {
-    localPosition_ = p;
+    own_.localPosition = p;
     markMoved();
   }
   void setLocalRotation(glm::quat q) {
-    localRotation_ = glm::normalize(q);
+    own_.localRotation = glm::normalize(q);
     markMoved();
   }
   void setLocalScale(glm::vec3 s) {
-    localScale_ = s;
+    own_.localScale = s;
     markMoved();
   }
   // Changes whenever the world pose may have changed (the node or an ancestor moved, turned,
@@ -115,7 +115,8 @@ class Node {
       stack.insert(stack.end(), n->children_.rbegin(), n->children_.rend());
     }
   }
-  // Finds a descendant by a relative path of names, "arm/hand/finger".
+  // Finds a node by a path of names relative to this one, "arm/hand/finger": "." is the node
+  // itself and ".." its parent ("../door/handle"); nullptr where a step leads nowhere.
   Node* find(std::string_view path) const;
   // The slash-joined names from the root down to this node, for messages.
   std::string path() const;
@@ -180,19 +181,27 @@ class Node {
   // node that was clean. A dirty node's subtree is dirty already, so the walk stops there.
   void markMoved();
   void refreshPose() const;
+  // Makes the node a new one in the same slot, for the scene to hand out again: every member
+  // back to its default, but a newer generation (every handle to the old node goes stale) and a
+  // newer transform version (no cache keyed by the slot takes the new node's pose for the old).
+  void resetForReuse();
 
   Scene* scene_;
   std::uint32_t generation_ = 1;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  bool activeSelf_ = true;
+  // What the node is in itself: what a clone copies from its model.
+  struct Own {
+    std::string name;
+    std::string tag = "Untagged";
+    bool activeSelf = true;
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+  };
+  Own own_;
   bool activeInHierarchy_ = false;
   bool template_ = false;
   bool pendingDestroy_ = false;
   bool retiring_ = false;  // in the batch that the scene is recycling now
-  glm::vec3 localPosition_{0.0f};
-  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale_{1.0f};
   // The cached world pose; clean only under clean ancestors.
   mutable bool poseDirty_ = true;
   mutable glm::vec3 worldPosition_{0.0f};

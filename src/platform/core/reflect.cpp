@@ -1,6 +1,8 @@
 #include "platform/core/reflect.hpp"
 
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "platform/core/component.hpp"
 
@@ -33,31 +35,37 @@ const char* kindName(ValueKind kind) {
 }
 
 namespace {
+template <class T>
+constexpr const char* nameOfHeld() {
+  if constexpr (std::is_same_v<T, std::monostate>)
+    return "nothing";
+  else if constexpr (std::is_same_v<T, bool>)
+    return "a bool";
+  else if constexpr (std::is_same_v<T, int>)
+    return "an integer";
+  else if constexpr (std::is_same_v<T, float>)
+    return "a number";
+  else if constexpr (std::is_same_v<T, std::string>)
+    return "a string";
+  else if constexpr (std::is_same_v<T, glm::vec3>)
+    return "a vector";
+  else if constexpr (std::is_same_v<T, glm::quat>)
+    return "a rotation";
+  else if constexpr (std::is_same_v<T, NodeRef>)
+    return "a node reference";
+  else if constexpr (std::is_same_v<T, ComponentHandle>)
+    return "a component reference";
+  else if constexpr (std::is_same_v<T, ValueList>)
+    return "a list";
+  else if constexpr (std::is_same_v<T, JsonText>)
+    return "structured data";
+  else
+    static_assert(sizeof(T) == 0, "a value's alternative without a name");
+}
+
 const char* heldName(const Value& v) {
-  switch (v.data.index()) {
-    case 0:
-      return "nothing";
-    case 1:
-      return "a bool";
-    case 2:
-      return "an integer";
-    case 3:
-      return "a number";
-    case 4:
-      return "a string";
-    case 5:
-      return "a vector";
-    case 6:
-      return "a rotation";
-    case 7:
-      return "a node reference";
-    case 8:
-      return "a component reference";
-    case 9:
-      return "a list";
-    default:
-      return "structured data";
-  }
+  return std::visit([](const auto& held) { return nameOfHeld<std::decay_t<decltype(held)>>(); },
+                    v.data);
 }
 }  // namespace
 

@@ -69,29 +69,24 @@ void Scene::detach(Node& node) {
 
 Node& Scene::createNode(std::string name, Node* parent) {
   Node& n = allocate();
-  n.name_ = std::move(name);
+  n.own_.name = std::move(name);
   attach(n, parent);
   return n;
 }
 
 Node& Scene::createTemplate(std::string name) {
   Node& n = allocate();
-  n.name_ = std::move(name);
+  n.own_.name = std::move(name);
   n.template_ = true;
   attach(n, nullptr);
   return n;
 }
 
-Node& Scene::cloneTree(const Node& model, Node* parent,
-                       std::vector<std::pair<const Node*, Node*>>& map) {
+Node& Scene::cloneTree(const Node& model, Node* parent, CloneMap& map) {
   Node& n = allocate();
-  map.emplace_back(&model, &n);
-  n.name_ = model.name_;
-  n.tag_ = model.tag_;
-  n.activeSelf_ = model.activeSelf_;
-  n.localPosition_ = model.localPosition_;
-  n.localRotation_ = model.localRotation_;
-  n.localScale_ = model.localScale_;
+  map.made_.push_back(&n);
+  map.copies_.emplace(&model, &n);
+  n.own_ = model.own_;
   n.parent_ = parent;
   for (const auto& c : model.components_) {
     std::unique_ptr<Component> copy = c->clone();
@@ -105,17 +100,12 @@ Node& Scene::cloneTree(const Node& model, Node* parent,
 
 namespace {
 // Points a reference into the copied subtree at the copy.
-Value remap(const Value& v, const std::vector<std::pair<const Node*, Node*>>& map) {
-  auto lookup = [&](const Node* old) -> Node* {
-    for (const auto& [from, to] : map)
-      if (from == old) return to;
-    return nullptr;
-  };
+Value remap(const Value& v, const CloneMap& map) {
   if (auto r = v.as<NodeRef>()) {
-    if (Node* to = lookup(r->get())) return NodeRef(to);
+    if (Node* to = map.copyOf(r->get())) return NodeRef(to);
   } else if (auto h = v.as<ComponentHandle>()) {
     Component* c = h->get();
-    if (Node* to = c ? lookup(&c->node()) : nullptr) {
+    if (Node* to = c ? map.copyOf(&c->node()) : nullptr) {
       const auto& from = c->node().components();
       for (std::size_t i = 0; i < from.size(); ++i)
         if (from[i].get() == c) return ComponentHandle(to->components()[i].get());
@@ -132,11 +122,13 @@ Value remap(const Value& v, const std::vector<std::pair<const Node*, Node*>>& ma
 
 }  // namespace
 
-Node& Scene::instantiate(const Node& model, Node* parent) {
-  std::vector<std::pair<const Node*, Node*>> map;
+Node& Scene::instantiate(const Node& model, Node* parent, CloneMap* copies) {
+  CloneMap own;
+  CloneMap& map = copies ? *copies : own;
+  map = {};
   Node& root = cloneTree(model, nullptr, map);
   root.template_ = false;
-  for (auto& [from, to] : map) {
+  for (Node* to : map.made_) {
     to->template_ = false;
     for (auto& c : to->components_)
       for (const FieldInfo* f : c->type().allFields())
@@ -190,21 +182,7 @@ void Scene::recycleRetired() {
     std::erase_if(updateList_, dying);
     std::erase_if(startQueue_, dying);
     for (Node* n : dead) {
-      n->components_.clear();
-      n->children_.clear();
-      n->parent_ = nullptr;
-      n->name_.clear();
-      n->tag_ = "Untagged";
-      n->activeSelf_ = true;
-      n->template_ = false;
-      n->pendingDestroy_ = false;
-      n->retiring_ = false;
-      n->localPosition_ = glm::vec3(0.0f);
-      n->localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-      n->localScale_ = glm::vec3(1.0f);
-      n->poseDirty_ = true;
-      ++n->transformVersion_;
-      ++n->generation_;  // every handle to the old node goes stale here
+      n->resetForReuse();
       free_.push_back(n);
       --liveNodes_;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/clock.hpp"
@@ -22,6 +23,21 @@
 
 namespace gy {
 
+// Which node of a clone copies which node of its model.
+class CloneMap {
+ public:
+  // The copy of a node of the model; nullptr for a node outside it.
+  Node* copyOf(const Node* model) const {
+    const auto it = copies_.find(model);
+    return it == copies_.end() ? nullptr : it->second;
+  }
+
+ private:
+  friend class Scene;
+  std::vector<Node*> made_;  // the copies, in the order they were made
+  std::unordered_map<const Node*, Node*> copies_;
+};
+
 class Scene {
  public:
   Scene();
@@ -34,8 +50,9 @@ class Scene {
   // A model node outside the live scene; its children are created with createNode(name, it).
   Node& createTemplate(std::string name);
   // A deep copy of `model` (a template or any node) with its components and field values.
-  // References inside the copied subtree point to the copies. The copy is live at once.
-  Node& instantiate(const Node& model, Node* parent = nullptr);
+  // References inside the copied subtree point to the copies. The copy is live at once. With
+  // `copies`, it also says which node copies which (for references set later, by path).
+  Node& instantiate(const Node& model, Node* parent = nullptr, CloneMap* copies = nullptr);
   // Retires the node and its descendants at the end of the frame.
   void destroy(Node& node);
 
@@ -131,7 +148,7 @@ class Scene {
   std::vector<Node*>& siblingsOf(const Node& node);
   void attach(Node& node, Node* parent);
   void detach(Node& node);
-  Node& cloneTree(const Node& model, Node* parent, std::vector<std::pair<const Node*, Node*>>& map);
+  Node& cloneTree(const Node& model, Node* parent, CloneMap& map);
   // Lifecycle transitions, called by Node when activeInHierarchy changes.
   void activated(Component& c);
   // An enabled component on an active node: onEnable, and its start queued if it has none yet.

@@ -63,7 +63,7 @@ void PaintSurface::reset() {
   }
   const std::uint8_t bytes[3] = {coat.r, coat.g, coat.b};
   red_ = countsRed(bytes) ? paintable_ : 0;
-  markDirty({0, 0, size_.x, size_.y});
+  recordChange({0, 0, size_.x, size_.y});
 }
 
 void PaintSurface::stamp(glm::vec3 centre, float radius, glm::vec3 colour, float strength,
@@ -114,24 +114,35 @@ void PaintSurface::stamp(glm::vec3 centre, float radius, glm::vec3 colour, float
         }
       }
   if (changedMax.x >= 0)
-    markDirty({changedMin.x, changedMin.y, changedMax.x - changedMin.x + 1,
-               changedMax.y - changedMin.y + 1});
+    recordChange({changedMin.x, changedMin.y, changedMax.x - changedMin.x + 1,
+                  changedMax.y - changedMin.y + 1});
 }
 
-void PaintSurface::markDirty(TexelRect rect) {
+namespace {
+constexpr std::size_t kChangesKept = 32;
+
+TexelRect unite(TexelRect a, TexelRect b) {
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width);
+  const int y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+void PaintSurface::recordChange(TexelRect rect) {
   if (rect.empty()) return;
-  if (!dirty_) {
-    dirty_ = rect;
-    return;
+  changes_.push_back({++paintVersion_, rect});
+  if (changes_.size() > kChangesKept) {
+    changes_[1].rect = unite(changes_[0].rect, changes_[1].rect);
+    changes_.erase(changes_.begin());
   }
-  const int x0 = std::min(dirty_->x, rect.x), y0 = std::min(dirty_->y, rect.y);
-  const int x1 = std::max(dirty_->x + dirty_->width, rect.x + rect.width);
-  const int y1 = std::max(dirty_->y + dirty_->height, rect.y + rect.height);
-  dirty_ = TexelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-std::optional<TexelRect> PaintSurface::takeDirty() {
-  return std::exchange(dirty_, std::nullopt);
+std::optional<TexelRect> PaintSurface::changedSince(std::uint64_t version) const {
+  std::optional<TexelRect> changed;
+  for (auto it = changes_.rbegin(); it != changes_.rend() && it->version > version; ++it)
+    changed = changed ? unite(*changed, it->rect) : it->rect;
+  return changed;
 }
 
 }  // namespace gy

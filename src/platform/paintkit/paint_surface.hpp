@@ -10,8 +10,10 @@
 // own colour and are never painted or counted.
 //
 // A renderer draws the node with the surface's texture while the node's Renderer shows the
-// surface's `material`; the unwrapped mesh carries the texture coordinates, and `takeDirty()`
-// hands over the rectangle changed since the last time so that only that part is uploaded.
+// surface's `material`; the unwrapped mesh carries the texture coordinates. The texture's
+// `paintVersion()` rises with every change, as a node's transform version does: a renderer keeps
+// the version it uploaded and asks `changedSince` it for the rectangle to upload, so any number
+// of readers can each take only what they have not seen.
 // Drawing it: colour = paint.rgb * mix(1, texel.rgb, paint.w), the texel standing in for the
 // renderer's colour. Every patch has a gutter of one texel holding its edge's colour, so linear
 // filtering (no mipmaps) shows no seams. The fixed parts keep their paint (weight 0) and their
@@ -81,9 +83,11 @@ class PaintSurface : public Component {
   // The texture: RGBA8, rows from the top, `size().x` texels a row.
   glm::ivec2 size() const { return size_; }
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
-  // The rectangle changed since the last call (the whole texture after the layout or a reset),
-  // and none until something changes again.
-  std::optional<TexelRect> takeDirty();
+  // Rises with every change of the texture: a layout, a reset, a stamp that paints.
+  std::uint64_t paintVersion() const { return paintVersion_; }
+  // The rectangle that holds every change after `version` (an earlier paintVersion(); the whole
+  // texture after a layout or a reset), or none when nothing has changed since.
+  std::optional<TexelRect> changedSince(std::uint64_t version) const;
   // The mesh with its layout, in the node's own space; the same until the next layout.
   const std::vector<PaintVertex>& vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& indices() const { return indices_; }
@@ -100,7 +104,14 @@ class PaintSurface : public Component {
   std::vector<std::uint8_t> rgba_;
   std::vector<PaintVertex> vertices_;
   std::vector<std::uint32_t> indices_;
-  std::optional<TexelRect> dirty_;
+  // The rectangles of the latest changes, oldest first, each with the version it brought; the
+  // oldest is merged into the next when there are too many, so it covers every earlier one.
+  struct Change {
+    std::uint64_t version;
+    TexelRect rect;
+  };
+  std::vector<Change> changes_;
+  std::uint64_t paintVersion_ = 0;
   int layoutVersion_ = 0;
   int paintable_ = 0;
   int red_ = 0;
@@ -109,7 +120,7 @@ class PaintSurface : public Component {
 
   // Red as the counter counts it, on an 8-bit colour.
   static bool countsRed(const std::uint8_t* rgb);
-  void markDirty(TexelRect rect);
+  void recordChange(TexelRect rect);
 };
 
 }  // namespace gy

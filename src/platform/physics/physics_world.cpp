@@ -38,9 +38,6 @@ float wrapAngle(float a) {
 bool isFinite(const Pose2& pose) {
   return pose.p.IsValid() && std::isfinite(pose.angle);
 }
-float massOf(const RigidBody& rb) {
-  return std::max(rb.mass, 1e-4f);
-}
 
 RigidBody* activeBodyOn(const Node& n) {
   auto* rb = n.getComponent<RigidBody>();
@@ -328,7 +325,7 @@ void PhysicsWorld::Impl::destroyStaticBody(ColliderSlot& c) {
 
 void PhysicsWorld::Impl::applyMass(BodySlot& b) {
   b.massDirty = false;
-  b.appliedMass = massOf(*b.rigid);
+  b.appliedMass = b.rigid->effectiveMass();
   b2Body* body = b.body;
   if (body->GetType() != b2_dynamicBody) return;
   // The shapes give the centre and the spread of the mass; the component gives the amount.
@@ -386,7 +383,7 @@ void PhysicsWorld::Impl::syncBodies(float dt) {
     const bool fixed = body->IsFixedRotation();
     body->SetLinearDamping(std::max(rb.drag, 0.0f));
     body->SetAngularDamping(std::max(rb.angularDrag, 0.0f));
-    if (massOf(rb) != b.appliedMass) b.massDirty = true;
+    if (rb.effectiveMass() != b.appliedMass) b.massDirty = true;
 
     const std::uint64_t version = n.transformVersion();
     if (version != b.carrierVersion || bodyEpoch != b.carrierEpoch) {

@@ -44,10 +44,11 @@ namespace {
 bool isDynamic(const physics_detail::BodySlot* s) {
   return s && s->body->GetType() == b2_dynamicBody;
 }
-float massOf(const RigidBody& rb) {
-  return std::max(rb.mass, 1e-4f);
-}
 }  // namespace
+
+float RigidBody::effectiveMass() const {
+  return std::max(mass, 1e-4f);
+}
 
 void RigidBody::addForce(glm::vec3 force, ForceMode mode) {
   if (!slot_ || isKinematic) return;
@@ -60,10 +61,10 @@ void RigidBody::addForce(glm::vec3 force, ForceMode mode) {
       b->ApplyForceToCenter(f, true);
       break;
     case ForceMode::Acceleration:
-      b->ApplyForceToCenter(massOf(*this) * f, true);
+      b->ApplyForceToCenter(effectiveMass() * f, true);
       break;
     case ForceMode::Impulse:
-      b->SetLinearVelocity(b->GetLinearVelocity() + (1.0f / massOf(*this)) * f);
+      b->SetLinearVelocity(b->GetLinearVelocity() + (1.0f / effectiveMass()) * f);
       break;
     case ForceMode::VelocityChange:
       b->SetLinearVelocity(b->GetLinearVelocity() + f);

@@ -53,6 +53,8 @@ class RigidBody : public Component {
   int constraints = None;     // Constraint bits
 
   void clearConstraints() { constraints = None; }
+  // The mass the body moves with: `mass`, kept above 1e-4.
+  float effectiveMass() const;
   // Adds the freezes asked for; the other constraint bits stay.
   void freezeRotation(bool x, bool y, bool z);
   void freezePosition(bool x, bool y, bool z);

@@ -80,7 +80,7 @@ class Loader {
   void applySet(Node& root, const json& set);
   void setEnabled(Node& node, std::size_t component, const json& value, const std::string& where);
   void addPending(const Pending& p);
-  void copyPending(const Node& model, Node& clone);
+  void copyPending(const Node& model, const CloneMap& copies);
   void resolvePending();
   void checkBindings() const;
 
@@ -242,8 +242,9 @@ Node& Loader::buildInstance(const json& def, Node* parent, const std::string& wh
     for (const auto& c : n.components())
       countComponent(*c, where);
   });
-  Node& clone = scene_.instantiate(*model, parent);  // not live: the scene is not yet
-  copyPending(*model, clone);
+  CloneMap copies;
+  Node& clone = scene_.instantiate(*model, parent, &copies);  // not live: the scene is not yet
+  copyPending(*model, copies);
   if (def.contains("name")) clone.setName(requireName(def, where));
   fill(clone, def, true);
   if (def.contains("set")) applySet(clone, def["set"]);
@@ -378,22 +379,13 @@ void Loader::addPending(const Pending& p) {
 
 // A clone takes over its template's waiting references, held by the clone's own nodes, so that
 // relative paths resolve inside the clone.
-void Loader::copyPending(const Node& model, Node& clone) {
+void Loader::copyPending(const Node& model, const CloneMap& copies) {
   const auto it = templatePending_.find(&model);
   if (it == templatePending_.end()) return;
-  std::unordered_map<const Node*, Node*> copyOf;
-  std::vector<std::pair<const Node*, Node*>> stack{{&model, &clone}};
-  while (!stack.empty()) {
-    auto [from, to] = stack.back();
-    stack.pop_back();
-    copyOf[from] = to;
-    for (std::size_t i = 0; i < from->childCount(); ++i)
-      stack.emplace_back(from->child(i), to->child(i));
-  }
   const std::vector<std::size_t> entries = it->second;  // addPending may grow the map
   for (std::size_t k : entries) {
     Pending p = pending_[k];
-    p.holder = copyOf.at(p.holder);
+    p.holder = copies.copyOf(p.holder);  // held in the model's subtree: it has a copy
     addPending(p);
   }
 }

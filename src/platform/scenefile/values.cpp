@@ -212,28 +212,6 @@ double tidyAngle(float degrees) {
   return d == 0.0 ? 0.0 : d;  // no -0
 }
 
-Node* findRelative(const Node& holder, std::string_view path) {
-  const Node* n = &holder;
-  while (!path.empty() && n) {
-    const std::size_t slash = path.find('/');
-    const std::string_view part = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      n = n->parent();
-      continue;
-    }
-    const Node* next = nullptr;
-    for (Node* c : n->children())
-      if (c->name() == part) {
-        next = c;
-        break;
-      }
-    n = next;
-  }
-  return const_cast<Node*>(n);
-}
-
 bool isRelative(std::string_view path) {
   return path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
 }
@@ -244,7 +222,7 @@ NodeFinder sceneFinder(const Scene& scene, const Node* holder) {
   return [&scene, holder](const RefTarget& t) -> Node* {
     if (t.isTemplate) return scene.findTemplate(t.name);
     if (!isRelative(t.name)) return t.name.empty() ? nullptr : scene.findPath(t.name);
-    return holder ? findRelative(*holder, t.name) : nullptr;
+    return holder ? holder->find(t.name) : nullptr;
   };
 }
 

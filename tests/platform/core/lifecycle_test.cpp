@@ -120,6 +120,36 @@ TEST_F(Fixture, DestroyedNodesAreRecycledAndTheirHandlesGoStale) {
   EXPECT_EQ(ref.get(), nullptr) << "a reused slot does not revive an old handle";
 }
 
+TEST_F(Fixture, AReusedSlotHoldsANewNodeWithNothingOfTheOld) {
+  scene.makeLive();
+  Node& old = scene.createNode("old");
+  scene.createNode("child", &old);
+  add(old);
+  old.setTag("Player");
+  old.setLocalPosition({1.0f, 2.0f, 3.0f});
+  old.setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+  old.setLocalScale(glm::vec3(2.0f));
+  old.setActive(false);
+  const std::uint64_t version = old.transformVersion();
+  scene.destroy(old);
+  scene.runFrame(kFrame);
+
+  Node& first = scene.createNode("fresh");  // the two freed slots, handed out again
+  Node& second = scene.createNode("fresh");
+  ASSERT_TRUE(&first == &old || &second == &old);
+  Node& fresh = &first == &old ? first : second;
+  EXPECT_EQ(fresh.tag(), "Untagged");
+  EXPECT_TRUE(fresh.activeSelf());
+  EXPECT_TRUE(fresh.activeInHierarchy());
+  EXPECT_EQ(fresh.position(), glm::vec3(0.0f));
+  EXPECT_EQ(fresh.lossyScale(), glm::vec3(1.0f));
+  EXPECT_EQ(fresh.rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  EXPECT_GT(fresh.transformVersion(), version) << "no cache takes the new pose for the old";
+  EXPECT_EQ(fresh.childCount(), 0u);
+  EXPECT_TRUE(fresh.components().empty());
+  EXPECT_FALSE(fresh.isTemplate());
+}
+
 class Holder : public Component {
   GY_COMPONENT(Holder, Component)
 

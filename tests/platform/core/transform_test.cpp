@@ -112,10 +112,14 @@ TEST(Transform, LookupsByPathAndHierarchyOrder) {
   Node& f = scene.createNode("factory");
   Node& line = scene.createNode("line", &f);
   Node& roller = scene.createNode("roller", &line);
-  scene.createNode("roller", &f);
+  Node& spare = scene.createNode("roller", &f);
   EXPECT_EQ(scene.findPath("factory/line/roller"), &roller);
   EXPECT_EQ(f.find("line/roller"), &roller);
   EXPECT_EQ(f.find("line/none"), nullptr);
+  EXPECT_EQ(line.find("./roller"), &roller);
+  EXPECT_EQ(roller.find(".."), &line);
+  EXPECT_EQ(roller.find("../../roller"), &spare) << "up twice, then the factory's own roller";
+  EXPECT_EQ(f.find("../line"), nullptr) << "a root has no parent to step up to";
   EXPECT_EQ(scene.findByName("roller"), &roller) << "depth-first, children in order";
   EXPECT_EQ(roller.path(), "factory/line/roller");
 }

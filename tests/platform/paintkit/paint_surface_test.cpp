@@ -244,12 +244,13 @@ TEST(PaintSurface, FacesHiddenInsideTheCarAreNotCounted) {
   }
 }
 
-TEST(PaintSurface, TakeDirtyHandsOverWhatChangedOnce) {
+TEST(PaintSurface, EachReaderGetsWhatChangedSinceTheVersionItSaw) {
   PaintedNode box("box");
   PaintSurface& s = box.surface;
   const TexelRect whole{0, 0, s.size().x, s.size().y};
-  EXPECT_EQ(s.takeDirty(), whole) << "after the layout";
-  EXPECT_EQ(s.takeDirty(), std::nullopt);
+  EXPECT_EQ(s.changedSince(0), whole) << "after the layout";
+  const std::uint64_t laidOut = s.paintVersion();
+  EXPECT_EQ(s.changedSince(laidOut), std::nullopt);
 
   const auto was = s.rgba();
   s.stamp({0.1f, 0.5f, 0.0f}, 0.2f, kBlue);
@@ -261,14 +262,43 @@ TEST(PaintSurface, TakeDirtyHandsOverWhatChangedOnce) {
       hi = glm::max(hi, xy);
     }
   ASSERT_GE(hi.x, 0);
-  EXPECT_EQ(s.takeDirty(), (TexelRect{lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1}));
-  EXPECT_EQ(s.takeDirty(), std::nullopt);
+  const TexelRect spot{lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1};
+  EXPECT_EQ(s.changedSince(laidOut), spot);
+  EXPECT_EQ(s.changedSince(laidOut), spot) << "asking again takes nothing away";
+  EXPECT_EQ(s.changedSince(0), whole) << "a reader that saw nothing yet still gets everything";
+  const std::uint64_t stamped = s.paintVersion();
+  EXPECT_EQ(s.changedSince(stamped), std::nullopt);
   s.stamp({5, 5, 5}, 0.2f, kBlue);
-  EXPECT_EQ(s.takeDirty(), std::nullopt) << "a stamp that misses changes nothing";
+  EXPECT_EQ(s.paintVersion(), stamped) << "a stamp that misses changes nothing";
 
   s.reset();
-  EXPECT_EQ(s.takeDirty(), whole);
+  EXPECT_EQ(s.changedSince(stamped), whole);
   EXPECT_EQ(s.layoutVersion(), 1) << "a reset keeps the layout";
+}
+
+TEST(PaintSurface, AReaderFarBehindGetsEveryChangeItMissed) {
+  PaintedNode box("box");
+  PaintSurface& s = box.surface;
+  const std::uint64_t start = s.paintVersion();
+  // Many small stamps across the box's front, far more than the surface keeps apart.
+  std::optional<TexelRect> first, last;
+  std::uint64_t beforeLast = 0;
+  for (int i = 0; i < 100; ++i) {
+    beforeLast = s.paintVersion();
+    s.stamp({-0.4f + 0.008f * float(i), 0.0f, -0.5f}, 0.05f,
+            i % 2 ? kBlue : glm::vec3(0.1f, 0.8f, 0.1f));
+    ASSERT_GT(s.paintVersion(), beforeLast) << "stamp " << i << " paints";
+    last = s.changedSince(beforeLast);
+    if (!first) first = last;
+  }
+  const std::optional<TexelRect> all = s.changedSince(start);
+  ASSERT_TRUE(all && first && last);
+  EXPECT_LE(all->x, first->x);
+  EXPECT_LE(all->y, first->y);
+  EXPECT_GE(all->x + all->width, first->x + first->width) << "the first stamp is still held";
+  EXPECT_GE(all->y + all->height, first->y + first->height);
+  EXPECT_EQ(s.changedSince(beforeLast), last) << "a reader one stamp behind gets that stamp only";
+  EXPECT_LT(last->width * last->height, s.size().x * s.size().y / 16);
 }
 
 TEST(ChannelCounter, ReadsTheSurfaceOnceItIsLaidOut) {

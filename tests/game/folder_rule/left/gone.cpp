@@ -1,0 +1,1 @@
+#include "game/ground/g.hpp"  // down: listed, but no tie

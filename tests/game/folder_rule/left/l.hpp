@@ -1,0 +1,2 @@
+#pragma once
+#include "game/ground/g.hpp"  // down: free
