@@ -8,7 +8,7 @@ shift
 
 packages=(g++ cmake ninja-build pkg-config
   libglm-dev libbox2d-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libcairo2-dev
-  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev)
 missing=()

@@ -1,5 +1,7 @@
 #include "app/world.hpp"
 
+#include "app/sound.hpp"
+
 #include <cstdlib>
 
 #include "game/register.hpp"
@@ -43,7 +45,9 @@ std::filesystem::path defaultSceneFile() {
 
 namespace {
 
-std::unique_ptr<Scene> emptyWorld(prefs::Store& store, glm::vec2 screenSize) {
+std::unique_ptr<Scene> emptyWorld(prefs::Store& store, glm::vec2 screenSize,
+                                  const std::optional<std::filesystem::path>& file,
+                                  std::unique_ptr<audio::AudioDevice> sound) {
   auto scene = std::make_unique<Scene>();
   registerAllTypes(scene->types());
   scene->addService<Screen>(screenSize);
@@ -54,14 +58,15 @@ std::unique_ptr<Scene> emptyWorld(prefs::Store& store, glm::vec2 screenSize) {
   scene->addService<Animation>();
   scene->addService<AdsSdk, NullAdsSdk>();
   scene->addService<PrefsService>(store);
+  addAudio(*scene, file, std::move(sound));
   return scene;
 }
 
 }  // namespace
 
 std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store& store,
-                                 glm::vec2 screenSize) {
-  auto scene = emptyWorld(store, screenSize);
+                                 glm::vec2 screenSize, std::unique_ptr<audio::AudioDevice> sound) {
+  auto scene = emptyWorld(store, screenSize, file, std::move(sound));
   loadSceneFile(*scene, file);
   checkExpansionZones(*scene, file);
   scene->makeLive();
@@ -70,7 +75,7 @@ std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store
 
 std::unique_ptr<Scene> loadWorldText(std::string_view text, std::string_view name,
                                      prefs::Store& store, glm::vec2 screenSize) {
-  auto scene = emptyWorld(store, screenSize);
+  auto scene = emptyWorld(store, screenSize, std::nullopt, nullptr);
   loadSceneText(*scene, text, name);
   checkExpansionZones(*scene, name);
   scene->makeLive();

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/audio/device.hpp"
 #include "platform/core/reflect.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/prefs/store.hpp"
@@ -19,11 +20,13 @@ void registerAllTypes(TypeRegistry& types);
 // The game's own scene file, found beside the program's sources or install.
 std::filesystem::path defaultSceneFile();
 
-// A scene with input, overlay, physics, the SDK seam and the store, loaded from `file` and made
-// live. Throws SceneFileError when the file is bad; nothing of a bad file runs.
+// A scene with input, overlay, physics, the SDK seam, the store and the sound (the sound file
+// beside `file`, played on `sound`, the null device when none is given), loaded from `file` and
+// made live. Throws SceneFileError when the file is bad; nothing of a bad file runs.
 std::unique_ptr<Scene> loadWorld(const std::filesystem::path& file, prefs::Store& store,
-                                 glm::vec2 screenSize);
-// The same from scene text, as if read from a file named `name`.
+                                 glm::vec2 screenSize,
+                                 std::unique_ptr<audio::AudioDevice> sound = nullptr);
+// The same from scene text, as if read from a file named `name` (with no sounds).
 std::unique_ptr<Scene> loadWorldText(std::string_view text, std::string_view name,
                                      prefs::Store& store, glm::vec2 screenSize);
 

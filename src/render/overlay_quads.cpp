@@ -31,6 +31,7 @@ Shape namedShape(std::string_view picture) {
       {"money-panel", Shape::MoneyPill},
       {"paint-wait", Shape::PaintWait},
       {"paint-ready", Shape::PaintReady},
+      {"gear", Shape::Gear},
       {"icon-chassis", Shape::IconChassis},
       {"icon-tire", Shape::IconTire},
       {"icon-engine", Shape::IconEngine},

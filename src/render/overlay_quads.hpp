@@ -42,6 +42,7 @@ enum class Shape : std::uint8_t {
   MoneyPill,
   PaintWait,   // the spray button recharging
   PaintReady,  // and ready
+  Gear,        // the settings button: a white cog on a dark round button
   // The parts' icons in the materials panel, tinted for a level.
   IconChassis,  // a ladder frame seen from above
   IconTire,     // a tire on its hub

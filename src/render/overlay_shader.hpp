@@ -411,6 +411,13 @@ vec4 picture(int shape, vec2 p, vec2 h) {
                      triangle(vec2(p.x, -p.y) + vec2(0.0, 0.5 * r), vec2(0.26 * r, 0.47 * r)));
     return paint(c, WHITE, drop);
   }
+  if (shape == GEAR) {  // a white cog of eight teeth with a hole, on a dark round button
+    vec4 c = paint(CLEAR, vec4(0.86, 0.89, 0.95, 1.0), circle(p, r));
+    c = paint(c, vec4(0.19, 0.23, 0.32, 0.96), circle(p, 0.9 * r));
+    float teeth = smoothstep(-0.25, 0.25, cos(8.0 * atan(p.y, p.x)));
+    float cog = length(p) - (0.5 + 0.14 * teeth) * r;
+    return paint(c, WHITE, max(cog, -circle(p, 0.2 * r)));
+  }
   if (shape >= ICON_CHASSIS && shape <= ICON_HEAVY) return partIcon(shape, p / r, r);
   if (shape >= ICON_WRENCH && shape <= ICON_NITRO) return requestIcon(shape, p / r, r);
   // ROUNDED, and any picture this renderer does not know.
@@ -467,6 +474,7 @@ inline std::string overlayFragmentShader() {
       {"MONEY_PILL", int(Shape::MoneyPill)},
       {"PAINT_WAIT", int(Shape::PaintWait)},
       {"PAINT_READY", int(Shape::PaintReady)},
+      {"GEAR", int(Shape::Gear)},
       {"ICON_CHASSIS", int(Shape::IconChassis)},
       {"ICON_TIRE", int(Shape::IconTire)},
       {"ICON_ENGINE", int(Shape::IconEngine)},

@@ -151,6 +151,77 @@ function launch(userDir, extraArgs = []) {
   });
 }
 
+// [SECTION] Sound and vibration
+// The page's navigator.vibrate, stubbed before the game starts: each call is kept in
+// window.gearyardBuzzes.
+async function stubVibration(context) {
+  await context.addInitScript(() => {
+    window.gearyardBuzzes = [];
+    Navigator.prototype.vibrate = function (pattern) {
+      window.gearyardBuzzes.push(pattern);
+      return true;
+    };
+  });
+}
+
+// A phone's browser keeps a page's audio suspended until a gesture. Headless Chromium lets it run
+// whatever its autoplay policy, so the check suspends it as a phone would have it; the first tap
+// must start it again.
+async function soundWaitsForTheFirstTap(page) {
+  await check('the audio is suspended until the first tap', async () => {
+    const state = await page.evaluate(async () => {
+      if (!window.gearyardAudio) return 'no hook';
+      if (window.gearyardAudio() === 'none') return 'none';
+      await AL.currentCtx.audioCtx.suspend();  // emscripten's OpenAL's own context
+      return window.gearyardAudio();
+    });
+    expect(state === 'suspended', `the audio context is "${state}"`);
+  });
+}
+
+async function tapOn(page, selector) {
+  const at = await page.evaluate((s) => window.gearyard.point(s), selector);
+  expect(Array.isArray(at), `${selector} is not on the screen`);
+  await page.touchscreen.tap(at[0], at[1]);
+  await waitFrames(page, 3);
+}
+
+// After the first taps the audio runs; a purchase buzzes the phone once with vibration on, and
+// not once the settings panel has turned vibration off.
+async function soundAndVibrationAfterTaps(page) {
+  await check('the audio runs after the first tap', async () => {
+    await page.waitForFunction(() => window.gearyardAudio() === 'running', null,
+      { timeout: 10000, polling: 50 }).catch(async () => {
+      throw new Error(`the audio context is "${await page.evaluate(() => window.gearyardAudio())}"`);
+    });
+  });
+  await check('a purchase vibrates once, and not with vibration off', async () => {
+    const buzzes = () => page.evaluate(() => window.gearyardBuzzes.length);
+    await page.evaluate(() => window.gearyard.write('prefs.money', 100000));
+    await waitFrames(page, 2);
+    const before = await buzzes();
+    await page.evaluate(() => window.gearyard.write('#managepanel.active', true));
+    await waitFrames(page, 2);
+    await tapOn(page, '#managepanel/workerrow/buy');
+    const after = await buzzes();
+    expect(after === before + 1, `the purchase vibrated ${after - before} times`);
+    await tapOn(page, '#managepanel/close');
+    await tapOn(page, '#gear');
+    await tapOn(page, '#settingspanel/vibration');
+    const saved = await page.evaluate(() => window.gearyard.read('prefs.vibration'));
+    expect(saved === 0, `the vibration setting saved is ${saved}`);
+    await page.screenshot({ path: path.join(shotDir, 'settings.png') });
+    await tapOn(page, '#settingspanel/close');
+    await page.evaluate(() => window.gearyard.write('#managepanel.active', true));
+    await waitFrames(page, 2);
+    await tapOn(page, '#managepanel/speedrow/buy');
+    const speed = await page.evaluate(() => window.gearyard.read('prefs.speedup'));
+    expect(speed === 1, `the speed-up was not bought (speedup ${speed})`);
+    expect((await buzzes()) === after, 'a purchase vibrated with vibration off');
+    await tapOn(page, '#managepanel/close');
+  });
+}
+
 async function main() {
   expect(fs.existsSync(path.join(outDir, 'gearyard.wasm')), `no web build in ${outDir}`);
   fs.mkdirSync(shotDir, { recursive: true });
@@ -159,6 +230,7 @@ async function main() {
   const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'gearyard-chromium-'));
   const report = {};
   let context = await launch(userDir);
+  await stubVibration(context);
   try {
     let page;
     await check('the page loads and plays frames', async () => {
@@ -180,6 +252,8 @@ async function main() {
       expect(spread.colours >= 24 && spread.top < 0.8,
         `${spread.colours} colours, the commonest on ${(spread.top * 100).toFixed(0)} % of the picture`);
     });
+
+    await soundWaitsForTheFirstTap(page);
 
     await check('a touch drag walks the character', async () => {
       const cdp = await context.newCDPSession(page);
@@ -221,6 +295,8 @@ async function main() {
         throw new Error(`the panel is still open after a tap at ${at}`);
       });
     });
+
+    await soundAndVibrationAfterTaps(page);
 
     await check('the balance survives a reload and a browser restart', async () => {
       const balance = 31337;

@@ -11,6 +11,8 @@
 //       renders the game offscreen from a fresh store and writes a PNG
 //   gearyard balance [--minutes M] [--seed N] [--policy cheapest|income] [--out DIR]
 //       the autopilot plays a fresh game; the balance over game time goes to DIR
+//   gearyard sounds DIR
+//       writes each of the game's sound effects as DIR/NAME.wav
 
 #include <unistd.h>
 
@@ -29,7 +31,9 @@
 #include "app/play.hpp"
 #include "app/probe.hpp"
 #include "app/scenario.hpp"
+#include "app/sound.hpp"
 #include "app/world.hpp"
+#include "platform/audio/sound_bank.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/prefs/save_path.hpp"
 
@@ -149,7 +153,7 @@ int play(const WindowArgs& a) {
   if (!a.seconds && gy::windowAvailable()) {
     gy::GameStore store(chosenSave(a));
     auto scene = gy::loadWorld(a.scene.value_or(gy::defaultSceneFile()), store.store(),
-                               gy::Screen::kDefaultSize);
+                               gy::Screen::kDefaultSize, gy::speakers());
     scene->log().setEcho(true);  // the game's debug log goes to stderr while playing
     gy::playInWindow(*scene);
     return store.finish(std::cerr) ? 0 : 1;
@@ -176,6 +180,7 @@ struct Options {
   gy::ScenarioOptions scenario;
   gy::ScreenshotOptions shot;
   gy::BalanceOptions balance;
+  std::filesystem::path soundsDir;
 };
 
 // [SECTION] The modes, one function each
@@ -211,6 +216,11 @@ int runBalance(Options& o) {
 int runProbe(Options& /*o*/) {
   std::cout << gy::engineProbe() << "\n";
   return 0;
+}
+
+int runSounds(Options& o) {
+  return gy::writeSoundFiles(o.soundsDir, gy::audio::soundFileBeside(gy::defaultSceneFile()),
+                             std::cout, std::cerr);
 }
 
 // [SECTION] The option table
@@ -279,6 +289,10 @@ void balanceOptions(CLI::App& mode, Options& o) {
   checked(mode, "--out", o.balance.out, fileName, "the folder for the files (./balance)", "DIR");
 }
 
+void soundsOptions(CLI::App& mode, Options& o) {
+  mode.add_option("DIR", o.soundsDir, "the folder for the files")->required();
+}
+
 void noOptions(CLI::App& /*mode*/, Options& /*o*/) {}
 
 const Mode kModes[] = {
@@ -297,6 +311,8 @@ const Mode kModes[] = {
      "Print one JSON line of what the engine computes for a fixed little scene (physics and "
      "navigation), to hold two builds of the game against each other",
      noOptions, runProbe},
+    {"sounds", "Write each of the game's sound effects as DIR/NAME.wav (16-bit mono)",
+     soundsOptions, runSounds},
 };
 
 // The mode the command line named, or null for the window.

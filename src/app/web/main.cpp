@@ -16,6 +16,7 @@
 #include "app/probe.hpp"
 #include "app/selector.hpp"
 #include "app/web/page.hpp"
+#include "app/web/sound.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/node.hpp"
@@ -190,7 +191,9 @@ int main() {
   try {
     game->store =
         std::make_unique<gy::prefs::SqliteStore>(gy::keyTable(), gy::prefs::defaultSavePath());
-    game->scene = gy::loadWorld(kSceneFile, *game->store, gy::Screen::kDefaultSize);
+    game->scene =
+        gy::loadWorld(kSceneFile, *game->store, gy::Screen::kDefaultSize, gy::web::pageSound());
+    gy::web::addVibration(*game->scene);
     game->page = std::make_unique<gy::web::Page>(game->scene->service<gy::Input>());
     game->renderer = std::make_unique<gy::render::FrameRenderer>();
   } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "game/carriers/unloading.hpp"
 
+#include "game/feedback/cues.hpp"
 #include "platform/core/scene.hpp"
 
 namespace gy::unloading {
@@ -56,6 +57,7 @@ unloadStack(Stack stack, const PartKind& kind, const std::vector<NodeRef>& own) 
     top->setLocalPosition(base + roller.height * static_cast<float>(*roller.numheight));
     ++*roller.numheight;
     ++*roller.counter;
+    cue(carrier, Cue::drop);
     co_await seconds(kStepTime);
   }
   *stack.counter = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/feedback/cues.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"
@@ -31,6 +32,7 @@ void controlspray::onEnable() {
 void controlspray::update() {
   const Input& input = scene().service<Input>();
   if (input.pointerHeld()) {
+    holdCue(*this, Cue::spray);
     if (!one) {
       if (ParticleEffect* e = effect()) e->play();
       one = true;

@@ -1,5 +1,6 @@
 #include "game/paint/spraymanager.hpp"
 
+#include "game/feedback/cues.hpp"
 #include "game/paint/checkcounter.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/state/economy.hpp"
@@ -73,6 +74,7 @@ void spraymanager::prime(Node& car) {
 
 void spraymanager::givemoney() {
   if (ParticleEffect* effect = money.get()) effect->play();
+  cue(*this, Cue::paintdone);
   levelLoader.Loadmoney(storeOf(*this));
   levelLoader.money =
       saturatedInt(static_cast<long long>(levelLoader.money) + economy::kPaintJobPays);

@@ -1,7 +1,9 @@
 #include "game/player/joystickmovement.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/feedback/cues.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/player/player.hpp"
 #include "game/repair/mechanic.hpp"
@@ -79,6 +81,12 @@ void joystickmovement::clearWalk() {
 }
 
 void joystickmovement::update() {
+  if (const Node* driven = car.get()) {
+    // The engine runs higher the faster the vehicle goes.
+    const auto* body = driven->getComponent<RigidBody>();
+    const float speed = body ? glm::length(body->velocity()) : 0.0f;
+    holdCue(*this, *driven, Cue::engine, std::min(0.8f + 0.05f * speed, 1.8f));
+  }
   Node* character = player.get();
   Node* knob = stick.get();
   const auto& input = scene().service<Input>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/carriers/towcar.hpp"
+#include "game/feedback/cues.hpp"
 #include "game/paint/spraymanager.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/sales/moneyroll.hpp"
@@ -214,6 +215,7 @@ void player::onTriggerStay(Collider& other) {
     levelLoader.money = saturatedInt(sum);
     levelLoader.Savemoney(storeOf(*this));
     pile->soldcars = 0;
+    vibrate(*this, Cue::collect);
   }
 }
 
@@ -227,6 +229,7 @@ void player::onTriggerExit(Collider& other) {
 void player::showWarning(const std::string& picture, const char* text) {
   Node* banner = warning.get();
   if (!banner) return;
+  if (!banner->activeSelf() && picture == warn) cue(*this, Cue::shortage);
   banner->setActive(true);
   setPicture(banner, picture);
   if (Text* label = banner->getComponentInChildren<Text>(true)) label->text = text;

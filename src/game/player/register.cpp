@@ -3,6 +3,7 @@
 #include "game/player/cameramovement.hpp"
 #include "game/player/joystickmovement.hpp"
 #include "game/player/player.hpp"
+#include "game/player/settingspanel.hpp"
 
 namespace gy {
 
@@ -11,6 +12,7 @@ void registerPlayerTypes(TypeRegistry& types) {
   types.add<cameramovement>();
   types.add<cameralook>();
   types.add<player>();
+  types.add<SettingsPanel>();
 }
 
 }  // namespace gy

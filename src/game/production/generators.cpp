@@ -5,6 +5,7 @@
 
 #include "game/carriers/factoryworker.hpp"
 #include "game/carriers/towcar.hpp"
+#include "game/feedback/cues.hpp"
 #include "game/production/part_kind.hpp"
 #include "game/production/rollers.hpp"
 #include "platform/anim/animator.hpp"
@@ -228,6 +229,10 @@ Routine partgenerator::loadOnto(NodeRef carrier) {
     part->setLocalPosition(base + record->*slot.step * static_cast<float>(record->heightc));
     ++record->heightc;
     ++(record->*slot.counter);
+    cue(*this, Cue::pickup, 1.0f + 0.06f * static_cast<float>(i));
+    if constexpr (std::is_same_v<Carrier, gy::towcar>) {
+      if (i == 0) vibrate(*this, Cue::pickup);  // the player's truck takes a stack
+    }
     co_await seconds(kind_->wait);
   }
   generatedsofar = 0;

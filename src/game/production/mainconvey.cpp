@@ -1,5 +1,6 @@
 #include "game/production/mainconvey.hpp"
 
+#include "game/feedback/cues.hpp"
 #include "game/player/player.hpp"
 #include "game/production/part_kind.hpp"
 
@@ -19,6 +20,7 @@ void mainconvey::describe(TypeBuilder<mainconvey>& t) {
 // The warning step: every call rewrites the one banner, so the last call wins. The kinds' warnings
 // go in their own order, the full parking's after them.
 void mainconvey::update() {
+  holdCue(*this, Cue::conveyor);
   gy::player* hub = player.get();
   const auto show = [hub](void (gy::player::*warning)()) {
     if (hub) (hub->*warning)();

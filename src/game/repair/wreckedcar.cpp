@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "game/feedback/cues.hpp"
 #include "game/repair/carmechs.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/node.hpp"
@@ -182,6 +183,7 @@ void wreckedcar::repair() {
   if (whichimage >= 0 && static_cast<std::size_t>(whichimage) < images.size())
     setActive(images[static_cast<std::size_t>(whichimage)], false);
   if (ParticleEffect* h = happy.get()) h->play();
+  cue(*this, Cue::repair);
   go = true;
   if (carmechs* shop = node().getComponentInParent<carmechs>()) shop->release(spaceselect);
 }

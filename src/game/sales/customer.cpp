@@ -1,5 +1,6 @@
 #include "game/sales/customer.hpp"
 
+#include "game/feedback/cues.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/sales/parkingspot.hpp"
 #include "game/sales/wholecar.hpp"
@@ -79,6 +80,7 @@ void customer::buy() {
   gosellpoint = false;
   invoke(&customer::getbackt, kBackAfter);
   if (ParticleEffect* effect = happy.get()) effect->play();
+  cue(*this, Cue::customer);
   if (Node* pile = money.get())
     if (auto* m = pile->getComponent<moneyroll>()) {
       m->count = true;

@@ -1,5 +1,6 @@
 #include "game/sales/money.hpp"
 
+#include "game/feedback/cues.hpp"
 #include "game/state/economy.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/scene.hpp"
@@ -40,6 +41,8 @@ void money::update() {
   levelLoader.Loadmoney(storeOf(*this));
   levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) + economy::kBillPays);
   levelLoader.Savemoney(storeOf(*this));
+  // The bills of a stack arrive one after another: each a little higher than the one before.
+  cue(*this, Cue::coin, 1.0f + 0.03f * static_cast<float>(node().siblingIndex() % 16));
 }
 
 }  // namespace gy

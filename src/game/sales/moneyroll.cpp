@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/feedback/cues.hpp"
 #include "platform/core/node.hpp"
 
 namespace gy {
@@ -55,6 +56,8 @@ Routine moneyroll::addonmoney() {
 Routine moneyroll::UnloadMoney() {
   for (int i = moneyadded - 1; i >= 0; --i) {
     showBill(i, false);
+    // Each bill a coin, higher and higher through the collection.
+    cue(*this, Cue::coin, 1.0f + 0.03f * static_cast<float>(moneyadded - 1 - i));
     co_await seconds(kBillEvery);
   }
   moneyadded = 0;

@@ -136,7 +136,8 @@ constexpr const SavedKey& savedKey(Key key) {
   return kSavedKeys[keyId(key)];
 }
 
-// The game's key table, for the stores the game plays on and for the scenario runner.
+// The key table of the stores the game plays on and of the scenario runner: the game's keys, by
+// their Key, then the player's settings (settings_keys.hpp).
 const prefs::KeyTable& keyTable();
 
 }  // namespace gy

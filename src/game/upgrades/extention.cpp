@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/feedback/cues.hpp"
 #include "game/upgrades/panel.hpp"
 #include "game/upgrades/payzone.hpp"
 #include "platform/core/node.hpp"
@@ -162,7 +163,10 @@ Routine extention::payIn(const Kind& k) {
   levelLoader.load(k.key, storeOf(*this));
   const int paid = levelLoader.*k.paid;
   showPaid(paid);
-  if (paid >= nimtoextend) activeon();
+  if (paid >= nimtoextend) {
+    cue(*this, Cue::expansion);
+    activeon();
+  }
   payzone::stopBills(player);
 }
 

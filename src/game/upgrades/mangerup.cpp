@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/carriers/factoryworker.hpp"
+#include "game/feedback/cues.hpp"
 #include "game/sales/salesman.hpp"
 #include "game/state/economy.hpp"
 #include "game/upgrades/panel.hpp"
@@ -207,6 +208,8 @@ bool MangerUp::pay(int price) {
   if (levelLoader.money < price) return false;
   levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) - price);
   levelLoader.Savemoney(storeOf(*this));
+  cue(*this, Cue::purchase);
+  vibrate(*this, Cue::purchase);
   return true;
 }
 

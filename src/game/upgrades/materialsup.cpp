@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/feedback/cues.hpp"
 #include "game/production/generators.hpp"
 #include "game/state/economy.hpp"
 #include "game/upgrades/panel.hpp"
@@ -193,6 +194,8 @@ void MaterialsUp::buy(const MaterialRow& row) {
   if (price && levelLoader.money >= *price) {
     levelLoader.money = saturatedInt(static_cast<long long>(levelLoader.money) - *price);
     levelLoader.Savemoney(storeOf(*this));
+    cue(*this, Cue::purchase);
+    vibrate(*this, Cue::purchase);
     ++level;
     levelLoader.save(row.key, storeOf(*this));
     // The generator picks the new level's part for the very next one it makes.

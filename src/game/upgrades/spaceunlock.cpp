@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/feedback/cues.hpp"
 #include "game/upgrades/panel.hpp"
 #include "game/upgrades/payzone.hpp"
 #include "platform/core/node.hpp"
@@ -104,6 +105,7 @@ Routine spaceunlock::moneycheck() {
     levelLoader.load(k.key, storeOf(*this));
     levelLoader.*k.count = saturatedInt(static_cast<long long>(levelLoader.*k.count) + 1);
     levelLoader.save(k.key, storeOf(*this));
+    cue(*this, Cue::expansion);
     activeon();
     offerNext(levelLoader.*k.count);
   }

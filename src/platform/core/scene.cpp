@@ -256,6 +256,7 @@ void Scene::runFrame(float frameTime) {
   delayed_.fireDue();
   runPhase(FramePhase::Navigation);
   runPhase(FramePhase::Animation);
+  runPhase(FramePhase::Audio);   // after everything that moved: the listener hears this frame
   runPhase(FramePhase::Commit);  // the store keeps what this frame wrote, delayed calls included
   // Last: anything that ran this frame may still have expected a destroyed node to exist.
   recycleRetired();

@@ -90,8 +90,8 @@ class Scene {
   // One frame, its phases in this order (each named in the loop, scene.cpp):
   //   input latched; the overlay (button clicks); the physics steps due, each of them the fixed
   //   updates then the world step with its trigger and contact events; starts; updates;
-  //   routines; delayed calls; navigation; animation; the store's commit; recycling of the nodes
-  //   destroyed this frame.
+  //   routines; delayed calls; navigation; animation; audio; the store's commit; recycling of the
+  //   nodes destroyed this frame.
   void runFrame(float frameTime);
 
   // The component classes this scene's files may name (see TypeRegistry).

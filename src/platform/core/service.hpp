@@ -18,9 +18,10 @@ enum class FramePhase : std::uint8_t {
   Physics,     // each physics step, after the fixed updates: the world step, then its events
   Navigation,  // the crowd of navigation agents steps
   Animation,   // animation controllers: transitions, sampling, events
+  Audio,       // the listener takes the camera's pose; voices that ended or were let go stop
   Commit,      // the preference store commits the frame's writes
 };
-inline constexpr std::size_t kFramePhaseCount = 7;
+inline constexpr std::size_t kFramePhaseCount = 8;
 
 class Service {
  public:

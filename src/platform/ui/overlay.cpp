@@ -69,7 +69,10 @@ void Overlay::run(Scene& scene) {
     Button* released = buttonAt(input->pointerPosition());
     Button* armed = armed_.get();
     armed_ = Ref<Button>();
-    if (armed && armed == released) armed->click();
+    if (armed && armed == released) {
+      if (onClick_) onClick_(*armed);
+      armed->click();
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 // hierarchy order, later ones on top (they are drawn later), and a Graphic's hit goes to the
 // nearest Button at or above its node.
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Overlay : public Service {
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
 
+  // Called for each click the player makes (a tap's sound, say), before the button acts.
+  void setOnClick(std::function<void(Button&)> heard) { onClick_ = std::move(heard); }
+
   void run(Scene& scene) override;
 
  private:
@@ -51,6 +55,7 @@ class Overlay : public Service {
   Scene* scene_;
   std::vector<Ref<Canvas>> canvases_;
   Ref<Button> armed_;
+  std::function<void(Button&)> onClick_;
   bool scanned_ = false;
 };
 

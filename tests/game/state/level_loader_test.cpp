@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/state/settings_keys.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/temp_dir.hpp"
 
@@ -102,8 +103,14 @@ Key keyAt(std::size_t index) {
 
 TEST(SavedKeys, TableListsEveryKeyInOrderWithTypeAndDefault) {
   const prefs::KeyTable& table = keyTable();
-  ASSERT_EQ(table.size(), 31u);
   ASSERT_EQ(kKeyCount, 31u);
+  // The player's settings follow the game's keys, ints of their own.
+  ASSERT_EQ(table.size(), kKeyCount + kSettingCount);
+  for (std::size_t i = 0; i < kSettingCount; ++i) {
+    const auto id = static_cast<prefs::KeyId>(kKeyCount + i);
+    EXPECT_EQ(table.info(id).name, kSettingNames[i]);
+    EXPECT_EQ(table.info(id).type, prefs::ValueType::Int);
+  }
   int ints = 0, floats = 0;
   for (std::size_t i = 0; i < kExpected.size(); ++i) {
     const Expected& e = kExpected[i];
