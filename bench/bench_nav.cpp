@@ -40,8 +40,8 @@ void BuildTheFactoryMesh(benchmark::State& state) {
   Factory f(static_cast<int>(state.range(0)));
   std::vector<gy::nav_detail::ColliderStamp> stamps;
   std::vector<gy::nav_detail::Outline> outlines;
-  std::vector<const gy::Node*> walk;
-  gy::nav_detail::stampObstacles(*f.scene, stamps, walk);
+  gy::nav_detail::ObstacleScan scan;
+  gy::nav_detail::stampObstacles(*f.scene, stamps, scan);
   gy::nav_detail::outlinesOf(stamps, outlines);
   const auto floor = gy::nav_detail::floorOf(f.nav().settings(), outlines);
   std::size_t polygons = 0;

@@ -4,7 +4,9 @@
 // after ten minutes and at the end, and the peak (VmHWM), which should stay flat. The same with
 // every worker and salesman hired, the frame rate of a floor run by the hired staff alone against
 // the same floor with nobody hired, and an hour of the hired tow clearing a parking row that
-// nobody else sells from.
+// nobody else sells from. And the late game: a store with everything bought, the hired tow,
+// the repair shop and the paint line at work and the autopilot playing, its frames a second and
+// the distribution of its frames' CPU times, and the same floor with five times the staff.
 // Pin it to one core to compare runs: taskset -c 2 build/release/bench/bench_play
 
 #include <benchmark/benchmark.h>
@@ -17,10 +19,16 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include <time.h>
+
+#include "app/late_game.hpp"
 #include "app/play.hpp"
 #include "app/world.hpp"
+#include "game/carriers/factoryworker.hpp"
 #include "game/repair/adtow.hpp"
+#include "game/sales/salesman.hpp"
 #include "game/sales/wholecar.hpp"
 #include "game/state/keys.hpp"
 #include "platform/anim/route_follower.hpp"
@@ -186,5 +194,111 @@ void AnHourOfTheHiredTow(benchmark::State& state) {
   }
 }
 BENCHMARK(AnHourOfTheHiredTow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+std::unique_ptr<gy::prefs::MemoryStore> lateGameStore() {
+  auto store = std::make_unique<gy::prefs::MemoryStore>(gy::keyTable());
+  gy::buyEverything(*store);
+  return store;
+}
+
+// Hires the tow as its sign does.
+void hireTheTow(gy::Scene& scene) {
+  scene.findByName("hiredtow")->getComponent<gy::RouteFollower>()->play();
+}
+
+// The CPU time of this thread, in milliseconds: what a frame costs the frame thread.
+double threadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Plays `frames` frames and reports frames a wall second and the distribution of the frames' CPU
+// times: the median, the 99th and 99.9th percentiles, the slowest frame and how many took longer
+// than a 60 Hz phone's 16.7 ms. The first frame, which builds the floor's navigation meshes (the
+// scene's and the autopilot's) as the game loads, is reported on its own and left out of these.
+void timeFrames(benchmark::State& state, Game& game, long frames) {
+  const double first = threadMilliseconds();
+  game.run.frame();
+  state.counters["first_frame_ms"] = threadMilliseconds() - first;
+  std::vector<double> ms(static_cast<std::size_t>(frames));
+  const auto start = std::chrono::steady_clock::now();
+  for (double& t : ms) {
+    const double before = threadMilliseconds();
+    game.run.frame();
+    t = threadMilliseconds() - before;
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto over = std::count_if(ms.begin(), ms.end(), [](double t) { return t > 16.7; });
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[static_cast<std::size_t>(q * double(ms.size() - 1))]; };
+  state.counters["frames_per_s"] = static_cast<double>(frames) / wall;
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["p999_ms"] = at(0.999);
+  state.counters["max_ms"] = ms.back();
+  state.counters["frames_over_16.7ms"] = static_cast<double>(over);
+  state.counters["cars_sold"] = game.run.tally().carsSold();
+  state.counters["money"] = game.run.tally().money();
+}
+
+// The late game with the autopilot, the tow hired at once: twenty game minutes.
+void LateGame(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game(true, lateGameStore());
+    hireTheTow(*game.scene);
+    timeFrames(state, game, 20L * 3600);
+  }
+}
+BENCHMARK(LateGame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A fresh game played by the autopilot for four game hours, through every opening (the second
+// hall, the heavy line, the rooms), each of which changes the floor's navigation meshes.
+void FourHoursFromAFreshGame(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game(true);
+    timeFrames(state, game, 4L * 60 * 3600);
+  }
+}
+BENCHMARK(FourHoursFromAFreshGame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Every worker and salesman of the scene cloned where it stands, `times` - 1 more of each: the
+// clones work the same posts and routes.
+void multiplyStaff(gy::Scene& scene, int times) {
+  std::vector<gy::Node*> staff;
+  scene.forEachNode([&](gy::Node& n) {
+    if (n.activeInHierarchy() &&
+        (n.getComponent<gy::factoryworker>() || n.getComponent<gy::salesman>()))
+      staff.push_back(&n);
+  });
+  for (gy::Node* one : staff)
+    for (int k = 1; k < times; ++k)
+      scene.instantiate(*one, one->parent());
+}
+
+// The late game's floor run by its staff (nobody at the pointer), and the same with five times
+// the staff, timed in turns once both are busy; `ratio` is the frame with five times the staff
+// over the frame with the staff as hired.
+void LateGameFiveTimesTheStaff(benchmark::State& state) {
+  Game once(false, lateGameStore()), five(false, lateGameStore());
+  multiplyStaff(*five.scene, 5);
+  once.play(3 * 3600);
+  five.play(3 * 3600);
+  double onceSeconds = 0.0, fiveSeconds = 0.0;
+  constexpr long kTurn = 600;
+  for (auto _ : state) {
+    for (auto [game, seconds] : {std::pair{&once, &onceSeconds}, std::pair{&five, &fiveSeconds}}) {
+      const auto start = std::chrono::steady_clock::now();
+      game->play(kTurn);
+      *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  const double frames = static_cast<double>(state.iterations()) * kTurn;
+  state.counters["staff_frames_per_s"] = frames / onceSeconds;
+  state.counters["five_times_frames_per_s"] = frames / fiveSeconds;
+  state.counters["ratio"] = fiveSeconds / onceSeconds;
+}
+BENCHMARK(LateGameFiveTimesTheStaff)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

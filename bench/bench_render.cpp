@@ -10,8 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include "app/desktop/gl_window.hpp"
+#include "app/late_game.hpp"
+#include "app/play.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
+#include "platform/anim/route_follower.hpp"
+#include "platform/core/node.hpp"
 #include "platform/prefs/store.hpp"
 #include "render/draw_list.hpp"
 #include "render/frame_renderer.hpp"
@@ -66,6 +70,39 @@ void BM_GameFrame(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameFrame)
+    ->Args({720, 1280})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same frames in the late game: a store with everything bought, every hall, room and line open,
+// five game minutes into the autopilot's play (the staff, the cars on the lot and the line, the
+// hired tow on its round).
+void BM_LateGameFrame(benchmark::State& state) {
+  const glm::ivec2 size{int(state.range(0)), int(state.range(1))};
+  gy::desktop::GlWindow window(gy::desktop::WindowOptions{"bench", {64, 64}, false, false});
+  gy::prefs::MemoryStore store(gy::keyTable());
+  gy::buyEverything(store);
+  const gy::render::Viewport vp = gy::render::fitViewport(size, size);
+  auto scene = gy::loadWorld(gy::defaultSceneFile(), store, glm::vec2(vp.size));
+  scene->findByName("hiredtow")->getComponent<gy::RouteFollower>()->play();
+  gy::HeadlessRun run(*scene, store, 1u);
+  for (int f = 0; f < 5 * 3600; ++f)
+    run.frame();
+  gy::render::OffscreenTarget target(size);
+  gy::render::FrameRenderer renderer;
+  target.bind();
+  gy::render::FrameStats stats;
+  for (auto _ : state) {
+    stats = renderer.draw(*scene, size, vp);
+    glFinish();
+  }
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LateGameFrame)
     ->Args({720, 1280})
     ->Args({1280, 720})
     ->Unit(benchmark::kMillisecond)

@@ -17,6 +17,7 @@ build="$root/build/web"
 deps="$build/deps"
 prefix="$deps/prefix"
 out="$build/out"
+test_page="$build/test-page"
 jobs=6
 
 mode=build
@@ -188,6 +189,19 @@ EOF
 }
 
 # [SECTION] The game
+# A page folder $1 made afresh from the program $2 (.js, .wasm, .data) and the page's own files
+# (all of web/ but the tests' hook; sw.js is written by the stamp).
+page_folder() {
+  local dir=$1 program=$2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp -r "$root/web/." "$dir/"
+  rm -f "$dir/test_hook.js" "$dir/sw.js"
+  cp "$program.js" "$dir/gearyard.js"
+  cp "$program.wasm" "$dir/gearyard.wasm"
+  cp "$program.data" "$dir/gearyard.data"
+}
+
 build_game() {
   emcmake cmake -S "$root" -B "$build/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DGEARYARD_TESTS=OFF -DGEARYARD_BENCH=OFF \
@@ -202,10 +216,16 @@ build_game() {
     echo "web: the build failed (the log above is also in $build/build.log)" >&2
     exit 1
   fi
-  mkdir -p "$out"
-  cp "$build/game/src/app/web/gearyard.js" "$build/game/src/app/web/gearyard.wasm" \
-    "$build/game/src/app/web/gearyard.data" "$out/"
-  cp "$root"/web/*.html "$root"/web/*.js "$root"/web/*.css "$out/" 2>/dev/null || true
+  local web="$build/game/src/app/web"
+  # The shipped page, and the test build of the page (the program with the tests' hook, and
+  # test_hook.js loaded before page.js): each folder one build, stamped into its sw.js.
+  page_folder "$out" "$web/gearyard"
+  page_folder "$test_page" "$web/gearyard_test"
+  cp "$root/web/test_hook.js" "$test_page/"
+  sed -i 's|<script src="page.js"></script>|<script src="test_hook.js"></script>\n  &|' \
+    "$test_page/index.html"
+  node "$root/scripts/web-stamp.mjs" "$out" >/dev/null
+  node "$root/scripts/web-stamp.mjs" "$test_page" >/dev/null
   echo "web: built $out ($(gzip -9c "$out/gearyard.wasm" | wc -c) bytes of wasm gzipped)"
 }
 
@@ -253,6 +273,6 @@ case "$mode" in
     # The desktop build the engine's figures are held against (the test command builds it first).
     desktop="$root/build/release/src/app/gearyard"
     [ -x "$desktop" ] && export GEARYARD_DESKTOP_PROGRAM="$desktop"
-    exec node browser_test.mjs "$out"
+    exec node browser_test.mjs "$out" "$test_page"
     ;;
 esac

@@ -1,12 +1,23 @@
-// The page around the game: checks for WebGL2, downloads the program and its data with a
-// progress bar, starts the game in the canvas, and gives the browser tests a small hook,
-// window.gearyard.
+// The page around the game: checks for WebGL2, starts the offline copy (sw.js) or takes a new
+// build it fetched, downloads the program and its data with a progress bar, starts the game in the
+// canvas, asks the browser to keep the save, and tells the player when a copy of the save failed
+// or an update is ready.
+//
+// What happens is announced as events on window ("gearyard-ready", "gearyard-failed" with the
+// text shown, "gearyard-update-ready", "gearyard-save" with {ok, error}, "gearyard-persist" with
+// {granted}); the page itself offers no way into the game from script.
 (function () {
   'use strict';
   var loading = document.getElementById('loading');
   var fill = document.getElementById('fill');
   var status = document.getElementById('status');
   var message = document.getElementById('message');
+  var update = document.getElementById('update');
+  var saveFailed = document.getElementById('savefailed');
+
+  function announce(name, detail) {
+    window.dispatchEvent(new CustomEvent(name, { detail: detail }));
+  }
 
   function show(title, text) {
     loading.hidden = true;
@@ -18,9 +29,8 @@
     p.textContent = text;
     message.appendChild(strong);
     message.appendChild(p);
+    announce('gearyard-failed', text);
   }
-
-  var hook = (window.gearyard = { ready: false, failed: null });
 
   function hasWebGL2() {
     try {
@@ -30,15 +40,118 @@
     }
   }
   if (!hasWebGL2()) {
-    hook.failed = 'no WebGL2';
     show('This browser cannot show Gearyard',
          'The game draws with WebGL2, which this browser does not offer (or has turned off). ' +
          'Try a current Chrome, Firefox or Safari, or turn hardware acceleration on.');
     return;
   }
 
-  // Both files downloaded here, so the bar shows their bytes as they come.
-  var files = ['gearyard.wasm', 'gearyard.data'];
+  // [SECTION] The offline copy
+  // The worker keeps one whole build and serves it; a new build it fetched while the game played
+  // waits for the next start. A start that finds one waiting asks it to take over before loading
+  // anything and reloads from it; a worker still busy with the old build may not take over at
+  // once, and the page then plays the old build, whole (the new one is taken when the browser
+  // lets it, at the latest when the game is next opened after it was closed).
+  var workers = navigator.serviceWorker;
+  var build = null;  // the build the page came from, when its worker serves it
+  var kTakeOverMs = 4000;
+
+  function buildOf(response) {
+    return response.headers.get('Gearyard-Build');
+  }
+
+  function offlineCopy() {
+    if (!workers || !window.isSecureContext) return Promise.resolve();
+    return workers.getRegistration().then(function (registration) {
+      if (!workers.controller) return registration;
+      // The build the worker serves, asked before anything could make another build take over.
+      return fetch('page.css').then(function (response) {
+        build = buildOf(response);
+        if (registration && registration.waiting) return takeOver(registration);
+        return registration;
+      });
+    }).then(function (registration) {
+      return workers.register('sw.js').then(watchForUpdates);
+    }).catch(function (e) {
+      // Without its worker the page still plays while online.
+      console.warn('gearyard: no offline copy:', e);
+    });
+  }
+
+  function takeOver(registration) {
+    status.textContent = 'Updating…';
+    return new Promise(function (resolve) {
+      var asking;
+      function taken() {
+        clearTimeout(asking);
+        location.reload();
+      }
+      workers.addEventListener('controllerchange', taken);
+      var until = Date.now() + kTakeOverMs;
+      // A worker that is still starting may miss the first ask: asked again (twice is harmless).
+      (function ask() {
+        if (Date.now() > until) {
+          // Played on the old build: a take-over later on must not reload the game under the
+          // player (a take-over while the program downloads is caught by mixed(), below).
+          workers.removeEventListener('controllerchange', taken);
+          return resolve(registration);
+        }
+        if (registration.waiting) registration.waiting.postMessage('take-over');
+        asking = setTimeout(ask, 500);
+      })();
+    });
+  }
+
+  function watchForUpdates(registration) {
+    function installed(worker) {
+      if (!worker) return;
+      var ready = function () {
+        if (worker.state !== 'installed' || !navigator.serviceWorker.controller) return;
+        update.hidden = false;
+        announce('gearyard-update-ready', {});
+        setTimeout(function () { update.hidden = true; }, 10000);
+      };
+      worker.addEventListener('statechange', ready);
+      ready();
+    }
+    installed(registration.installing || registration.waiting);
+    registration.addEventListener('updatefound', function () {
+      installed(registration.installing);
+    });
+  }
+
+  // [SECTION] Keeping the save
+  // Asked once the game plays: a browser that grants it never evicts the site's data (the save)
+  // to free space; one that does not may, under storage pressure.
+  function askToKeep() {
+    var storage = navigator.storage;
+    if (!storage || !storage.persist) {
+      announce('gearyard-persist', { granted: false });
+      return;
+    }
+    storage.persisted().then(function (already) {
+      return already || storage.persist();
+    }).then(function (granted) {
+      announce('gearyard-persist', { granted: !!granted });
+    }, function () {
+      announce('gearyard-persist', { granted: false });
+    });
+  }
+
+  function saveCopyFailed(why) {
+    saveFailed.hidden = false;
+    document.getElementById('savefailedwhy').textContent = why;
+    announce('gearyard-save', { ok: false, error: why });
+  }
+  function saveCopyKept() {
+    if (!saveFailed.hidden) saveFailed.hidden = true;
+    announce('gearyard-save', { ok: true });
+  }
+
+  // [SECTION] Loading
+  // The program's files downloaded here, so the bar shows their bytes as they come.
+  var files = ['gearyard.wasm', 'gearyard.data', 'gearyard.js'];
+  var builds = {};
   var got = {}, total = {};
   function progress() {
     var g = 0, t = 0;
@@ -51,6 +164,7 @@
   function download(name) {
     return fetch(name).then(function (response) {
       if (!response.ok) throw new Error(name + ': ' + response.status);
+      builds[name] = buildOf(response);
       total[name] = Number(response.headers.get('Content-Length')) || 0;
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader(), parts = [], size = 0;
@@ -72,7 +186,22 @@
     });
   }
 
-  Promise.all(files.map(download)).then(function (buffers) {
+  // True when a file came from another build than the page (a new build took over meanwhile).
+  // A file the worker did not have (its copy evicted) comes from the network with no build.
+  function mixed() {
+    return build !== null && files.some(function (f) {
+      return builds[f] !== null && builds[f] !== build;
+    });
+  }
+
+  offlineCopy().then(function () {
+    return Promise.all(files.map(download));
+  }).then(function (buffers) {
+    if (mixed()) {
+      status.textContent = 'Updating…';
+      location.reload();  // from the new build, whole
+      return;
+    }
     fill.style.width = '95%';
     status.textContent = 'Starting…';
     var data = buffers[1];
@@ -82,45 +211,21 @@
       getPreloadedPackage: function () { return data; },
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
-      gearyardFailed: function (text) {
-        hook.failed = text;
-        show('Gearyard stopped', text);
-      },
+      gearyardFailed: function (text) { show('Gearyard stopped', text); },
       gearyardFirstFrame: function () {
         fill.style.width = '100%';
         loading.hidden = true;
-        hook.ready = true;
+        announce('gearyard-ready', {});
+        askToKeep();
       },
-      onAbort: function (what) {
-        hook.failed = String(what);
-        show('Gearyard stopped', String(what));
-      }
+      gearyardSaveFailed: saveCopyFailed,
+      gearyardSaveKept: saveCopyKept,
+      onAbort: function (what) { show('Gearyard stopped', String(what)); }
     };
     var script = document.createElement('script');
-    script.src = 'gearyard.js';
+    script.textContent = new TextDecoder().decode(buffers[2]);
     document.body.appendChild(script);
   }).catch(function (e) {
-    hook.failed = String(e);
     show('Gearyard could not load', String(e));
   });
-
-  function call(name, args) {
-    var types = args.map(function () { return 'string'; });
-    var text = window.Module.ccall(name, 'string', types, args);
-    var value = JSON.parse(text);
-    if (value && typeof value === 'object' && !Array.isArray(value) && value.error)
-      throw new Error(value.error);
-    return value;
-  }
-  // Reads "#node.field", "#node@Type.field" or "prefs.KEY" as the scenario runner does.
-  hook.read = function (path) { return call('gy_hook_read', [path]); };
-  // Writes a field, or a saved key ("prefs.money"), as a scenario's "set" does.
-  hook.write = function (path, value) { call('gy_hook_write', [path, JSON.stringify(value)]); };
-  // The overlay element's centre in CSS pixels of the canvas, or null when it is not shown.
-  hook.point = function (selector) { return call('gy_hook_point', [selector]); };
-  hook.stats = function () { return call('gy_hook_stats', []); };
-  // The engine's figures for a fixed little scene, as the desktop's `gearyard probe` prints them.
-  hook.probe = function () { return call('gy_hook_probe', []); };
-  hook.position = function () { return hook.read('#player.position'); };
-  hook.balance = function () { return hook.read('prefs.money'); };
 })();

@@ -170,25 +170,8 @@ class Runner {
 
   void writePrefs(const json& values) {
     if (!values.is_object()) throw ScriptError("prefs takes an object of keys and values");
-    for (const auto& [key, v] : values.items()) {
-      const auto id = keyTable().find(key);
-      if (!id) throw ScriptError("unknown preference key " + inQuotes(key));
-      if (keyTable().info(*id).type == prefs::ValueType::Int) {
-        const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
-                          : v.is_number_integer()
-                              ? v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX
-                              : false;
-        if (!fits)
-          throw ScriptError("preference " + inQuotes(key) + " is an integer key (" +
-                            std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + "), got " +
-                            shortDump(v));
-        store_->setInt(*id, static_cast<int>(v.get<std::int64_t>()));
-      } else {
-        if (!v.is_number() || !(std::abs(v.get<double>()) <= double{FLT_MAX}))
-          throw ScriptError("preference " + inQuotes(key) + " is a float key, got " + shortDump(v));
-        store_->setFloat(*id, v.get<float>());
-      }
-    }
+    for (const auto& [key, v] : values.items())
+      writePref(*store_, key, v);
     store_->commit();
   }
 

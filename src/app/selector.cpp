@@ -1,6 +1,10 @@
 #include "app/selector.hpp"
 
+#include <cfloat>
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
@@ -238,6 +242,36 @@ json readValue(const Scene& scene, const prefs::Store& store, std::string_view k
   if (!store.hasKey(*id)) return nullptr;
   if (keyTable().info(*id).type == prefs::ValueType::Int) return store.getInt(*id);
   return store.getFloat(*id);
+}
+
+void writePref(prefs::Store& store, std::string_view name, const json& v) {
+  const auto id = keyTable().find(name);
+  if (!id) throw ScriptError("unknown preference key " + inQuotes(name));
+  std::string got = v.dump();
+  if (got.size() > 60) got = got.substr(0, 60) + "...";
+  if (keyTable().info(*id).type == prefs::ValueType::Int) {
+    const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                      : v.is_number_integer()
+                          ? v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX
+                          : false;
+    if (!fits)
+      throw ScriptError("preference " + inQuotes(name) + " is an integer key (" +
+                        std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + "), got " +
+                        got);
+    store.setInt(*id, static_cast<int>(v.get<std::int64_t>()));
+  } else {
+    if (!v.is_number() || !(std::abs(v.get<double>()) <= double{FLT_MAX}))
+      throw ScriptError("preference " + inQuotes(name) + " is a float key, got " + got);
+    store.setFloat(*id, v.get<float>());
+  }
+}
+
+void writeValue(const Scene& scene, prefs::Store& store, std::string_view key, const json& value) {
+  constexpr std::string_view kPrefs = "prefs.";
+  if (key.starts_with(kPrefs))
+    writePref(store, key.substr(kPrefs.size()), value);
+  else
+    writeField(scene, key, value);
 }
 
 void writeField(const Scene& scene, std::string_view path, const json& value) {

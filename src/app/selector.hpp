@@ -51,5 +51,11 @@ nlohmann::json readField(const Scene& scene, std::string_view path);
 // reads it.
 nlohmann::json readValue(const Scene& scene, const prefs::Store& store, std::string_view key);
 void writeField(const Scene& scene, std::string_view path, const nlohmann::json& value);
+// Sets the saved key `name` (uncommitted) as a script's "prefs" does: an integer key takes a whole
+// number within int, a float key a finite number within float; anything else is refused.
+void writePref(prefs::Store& store, std::string_view name, const nlohmann::json& value);
+// "prefs.KEY" as writePref sets it, else a field path as writeField sets it.
+void writeValue(const Scene& scene, prefs::Store& store, std::string_view key,
+                const nlohmann::json& value);
 
 }  // namespace gy

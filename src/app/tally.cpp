@@ -169,30 +169,36 @@ void Tally::noteOpenings(double now) {
 void Tally::scanCars(const Scene& scene, double now) {
   // Sold cars that drove off are recycled by the scene: their handles go stale.
   std::erase_if(cars_, [](const Car& c) { return !c.node; });
-  scene.forEachNode([&](Node& n) {
-    if (const spraymanager* line = n.getComponent<spraymanager>()) {
-      // A painted car rolls out for seconds: each roll-out is a job done.
-      if (line->finished && !rollingOut_) {
-        ++paintJobs_;
-        reach(kFirstPaintJob, now);
-      }
-      rollingOut_ = line->finished;
+  // What has never been shown has not been painted, mended, parked or sold: the components that
+  // went live are all there is to look at.
+  scene.forEachLived<spraymanager>([&](const spraymanager& line) {
+    if (line.node().getComponent<spraymanager>() != &line) return;
+    // A painted car rolls out for seconds: each roll-out is a job done.
+    if (line.finished && !rollingOut_) {
+      ++paintJobs_;
+      reach(kFirstPaintJob, now);
     }
-    if (const wreckedcar* wreck = n.getComponent<wreckedcar>()) {
-      // A car waits in its bay until it is mended; then it drives out.
-      auto seen = std::find_if(wrecks_.begin(), wrecks_.end(),
-                               [&](const Wreck& w) { return w.node == NodeRef(&n); });
-      if (seen == wrecks_.end()) seen = wrecks_.insert(wrecks_.end(), Wreck{&n});
-      const bool waiting = wreck->waiting();
-      if (seen->waiting && !waiting) {
-        ++repairs_;
-        reach(kFirstRepair, now);
-      }
-      seen->waiting = waiting;
-      return;
+    rollingOut_ = line.finished;
+  });
+  scene.forEachLived<wreckedcar>([&](const wreckedcar& wreck) {
+    Node& n = wreck.node();
+    if (n.getComponent<wreckedcar>() != &wreck) return;
+    // A car waits in its bay until it is mended; then it drives out.
+    auto seen = std::find_if(wrecks_.begin(), wrecks_.end(),
+                             [&](const Wreck& w) { return w.node == NodeRef(&n); });
+    if (seen == wrecks_.end()) seen = wrecks_.insert(wrecks_.end(), Wreck{&n});
+    const bool waiting = wreck.waiting();
+    if (seen->waiting && !waiting) {
+      ++repairs_;
+      reach(kFirstRepair, now);
     }
-    const wholecar* car = n.getComponent<wholecar>();
-    if (car == nullptr || !(car->parked || car->sold)) return;
+    seen->waiting = waiting;
+  });
+  scene.forEachLived<wholecar>([&](const wholecar& lived) {
+    Node& n = lived.node();
+    if (n.getComponent<wholecar>() != &lived || n.getComponent<wreckedcar>()) return;
+    const wholecar* car = &lived;
+    if (!(car->parked || car->sold)) return;
     auto seen = std::find_if(cars_.begin(), cars_.end(),
                              [&](const Car& c) { return c.node == NodeRef(&n); });
     if (seen == cars_.end()) {

@@ -54,7 +54,8 @@ TEST(Expansion, TheMainExpansionOpensTheSecondHallToWalking) {
   for (int i = 0; i < 30 * 60 && floor.at("expansionmain").activeInHierarchy(); ++i)
     floor.frames(1);
   ASSERT_FALSE(floor.at("expansionmain").activeInHierarchy());
-  floor.frames(1);  // the navigation phase that sees the wall gone
+  // The navigation phase that sees the wall gone, and those the old mesh serves meanwhile.
+  floor.frames(1 + nav.settings().rebuildPhases);
   EXPECT_EQ(store.readInt(keyId(Key::money)), 0);
   EXPECT_FALSE(floor.at("wallsouth").activeInHierarchy());
   EXPECT_TRUE(floor.at("hall2").activeInHierarchy());

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/late_game.hpp"
 #include "app/play.hpp"
 #include "app/tally.hpp"
 #include "app/world.hpp"
@@ -52,13 +53,9 @@ struct Played {
   std::string doing;          // what the autopilot was doing at the end
 };
 
-Played play(const std::vector<std::pair<Key, int>>& ints,
-            const std::vector<std::pair<Key, float>>& floats, int minutes) {
+Played play(void (*prepare)(prefs::Store&), int minutes) {
   prefs::MemoryStore store(keyTable());
-  for (const auto& [key, value] : ints)
-    store.setInt(keyId(key), value);
-  for (const auto& [key, value] : floats)
-    store.setFloat(keyId(key), value);
+  prepare(store);
   auto scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
   HeadlessRun run(*scene, store, 1);
   Played p;
@@ -103,7 +100,7 @@ void expectEveryWindowBuildsAndSells(const Played& p) {
 }
 
 TEST(LongRun, AFreshGamePlayedForHoursBuildsAndSellsInEveryTenMinutes) {
-  const Played p = play({}, {}, GEARYARD_FRESH_MINUTES);
+  const Played p = play([](prefs::Store&) {}, GEARYARD_FRESH_MINUTES);
   expectEveryWindowBuildsAndSells(p);
   // The repair shop, and with it the tow, comes in the game's second hour.
   if (GEARYARD_FRESH_MINUTES >= 120) {
@@ -114,38 +111,7 @@ TEST(LongRun, AFreshGamePlayedForHoursBuildsAndSellsInEveryTenMinutes) {
 
 // Every purchase made: all hires, zones, unlocks, tools, levels, speeds and capacities.
 TEST(LongRun, AStoreWithEverythingBoughtBuildsAndSellsInEveryTenMinutes) {
-  const std::vector<std::pair<Key, int>> everything{
-      {Key::tut, 6},
-      {Key::arrowtut, 1},
-      {Key::money, 5000},
-      {Key::employees, 12},
-      {Key::hemployees, 2},
-      {Key::salesmen, 6},
-      {Key::speedup, 4},
-      {Key::capaup, 6},
-      {Key::chassiscapacity, 7},
-      {Key::tirescapacity, 28},
-      {Key::chassis, 6},
-      {Key::tires, 6},
-      {Key::engines, 6},
-      {Key::carbody, 6},
-      {Key::formula1, 5},
-      {Key::heavy, 5},
-      {Key::extendmoney, 50000},
-      {Key::extendheavy, 50000},
-      {Key::extendmanager, 15000},
-      {Key::extendpaint, 3500},
-      {Key::extendrepair, 25000},
-      {Key::extendveh, 5000},
-      {Key::towmoney, 20000},
-      {Key::towmoney1, 35000},
-      {Key::towmoney2, 50000},
-      {Key::parkingspace, 5},
-      {Key::repairspace, 4},
-      {Key::activetool, 4},
-  };
-  const Played p = play(everything, {{Key::chassisgspeed, 0.7f}, {Key::tiregspeed, 1.0f}},
-                        GEARYARD_BOUGHT_MINUTES);
+  const Played p = play(buyEverything, GEARYARD_BOUGHT_MINUTES);
   expectEveryWindowBuildsAndSells(p);
   EXPECT_TRUE(p.towHired) << "the autopilot hires the tow";
   EXPECT_LE(p.mostOnTow, kMostARound) << "the tow's stack only grows";

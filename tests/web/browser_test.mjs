@@ -4,7 +4,12 @@
 // the character, a tap on a panel's close button closes it, the balance outlives a reload and a
 // browser restart, and a browser without WebGL2 gets a clear message.
 //
-//   node browser_test.mjs OUT_DIR      (playwright-core needs node's fetch: no --no-experimental-fetch)
+//   node browser_test.mjs OUT_DIR [TEST_PAGE_DIR]
+//       (playwright-core needs node's fetch: no --no-experimental-fetch)
+//
+// OUT_DIR is the shipped page, TEST_PAGE_DIR (OUT_DIR/../test-page by default) the test build of
+// the page, whose hook window.gearyard the checks read and write the game through; the shipped
+// page is checked to have none.
 //
 // Prints one line per check, the load and frame times, then "N passed, N failed"; exits 1 when a
 // check failed. Pictures of the page go to OUT_DIR/../test/.
@@ -16,23 +21,34 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { stamp } from '../../scripts/web-stamp.mjs';
 
 const outDir = path.resolve(process.argv[2] || '../../build/web/out');
+const testPageDir = path.resolve(process.argv[3] || path.join(path.dirname(outDir), 'test-page'));
 const shotDir = path.join(path.dirname(outDir), 'test');
 const chromiumPath = process.env.GEARYARD_CHROMIUM || '/usr/bin/chromium';
 const phone = { width: 412, height: 915 };  // CSS pixels of a common phone, portrait
 const loadLimitMs = 120000;                  // SwiftShader compiles the shaders on the CPU
 
-// [SECTION] A static server of OUT_DIR on 127.0.0.1, stopped at the end
+// [SECTION] A static server on 127.0.0.1, stopped at the end
+// It serves `site.dir` (a new build is a switch of folder); while `site.down` it answers nothing
+// and counts what it was asked, as a server gone away would.
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 function serve(dir) {
+  const site = { dir, down: false, askedWhileDown: [] };
   const server = http.createServer((req, res) => {
+    if (site.down) {
+      site.askedWhileDown.push(new URL(req.url, 'http://x').pathname);
+      req.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = path.join(site.dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(site.dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
@@ -44,7 +60,11 @@ function serve(dir) {
     });
     res.end(body);
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  site.server = server;
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
+    site.url = `http://127.0.0.1:${server.address().port}/`;
+    resolve(site);
+  }));
 }
 
 // [SECTION] A PNG's pixels (Chromium's screenshots: 8-bit RGB or RGBA, not interlaced)
@@ -151,6 +171,294 @@ function launch(userDir, extraArgs = []) {
   });
 }
 
+// [SECTION] The installed app: its manifest and icons, the offline copy, a new build, the save's
+// copies, and the shipped page
+
+// Files of a page folder that the offline copy keeps, as sw.js lists them.
+function listedFiles(dir) {
+  const text = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  return JSON.parse(text.match(/^const FILES = (\[[\s\S]*?\n\]);$/m)[1]);
+}
+
+// SHA-256 of each file as the page is served it (through its worker, if one controls it).
+const servedDigests = (page, urls) => page.evaluate(async (list) => {
+  const out = {};
+  for (const u of list) {
+    const body = await (await fetch(u)).arrayBuffer();
+    out[u] = Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', body)),
+      (b) => b.toString(16).padStart(2, '0')).join('');
+  }
+  return out;
+}, urls);
+
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+// The first load registers the worker; once it is active, the next load is served by it.
+async function checkWorkerAfterFirstLoad(context, page, url, dir) {
+  await check('after the first load a service worker controls the page', async () => {
+    const first = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.scriptURL));
+    expect(first.endsWith('/sw.js'), `the worker is ${first}`);
+    page = await openGame(context, url);
+    const controller = await page.evaluate(() => navigator.serviceWorker.controller &&
+      navigator.serviceWorker.controller.scriptURL);
+    expect(controller && controller.endsWith('/sw.js'), 'no worker controls the reloaded page');
+    const names = await cacheNames(page);
+    expect(names.length === 1 && names[0].startsWith('gearyard-'), `caches: ${names}`);
+    const cached = await page.evaluate(async (name) => (await (await caches.open(name)).keys())
+      .map((r) => new URL(r.url).pathname.slice(1)), names[0]);
+    const missing = listedFiles(dir).map((f) => f.url).filter((u) => !cached.includes(u));
+    expect(missing.length === 0, `not cached: ${missing}`);
+  });
+  return page;
+}
+
+async function checkManifest(context, page) {
+  await check('the manifest parses with its fields, its icons load and the page can install', async () => {
+    const cdp = await context.newCDPSession(page);
+    const got = await cdp.send('Page.getAppManifest');
+    expect(got.url.endsWith('/manifest.webmanifest'), `the page links ${got.url}`);
+    expect(got.errors.length === 0, `the manifest's errors: ${JSON.stringify(got.errors)}`);
+    const m = JSON.parse(got.data);
+    const want = { name: 'Gearyard', short_name: 'Gearyard', start_url: './', display: 'standalone',
+      orientation: 'portrait' };
+    for (const [key, value] of Object.entries(want))
+      expect(m[key] === value, `${key} is ${JSON.stringify(m[key])}, not ${JSON.stringify(value)}`);
+    for (const key of ['theme_color', 'background_color'])
+      expect(/^#[0-9a-f]{6}$/i.test(m[key]), `${key} is ${m[key]}`);
+    for (const size of ['192x192', '512x512'])
+      for (const purpose of ['any', 'maskable'])
+        expect(m.icons.some((i) => i.sizes === size && (i.purpose || 'any') === purpose),
+          `no ${purpose} icon of ${size}`);
+
+    // Every icon the manifest and the page name loads as a picture of the size it says.
+    const tags = await page.evaluate(() => ({
+      touch: [document.querySelector('link[rel="apple-touch-icon"]')?.getAttribute('href'),
+        document.querySelector('link[rel="apple-touch-icon"]')?.getAttribute('sizes')],
+      bar: document.querySelector('meta[name="apple-mobile-web-app-status-bar-style"]')?.content,
+      capable: document.querySelector('meta[name="apple-mobile-web-app-capable"]')?.content,
+      favicon: [document.querySelector('link[rel="icon"]')?.getAttribute('href'),
+        document.querySelector('link[rel="icon"]')?.getAttribute('sizes')],
+    }));
+    expect(tags.capable === 'yes' && tags.bar, `iOS's tags: ${JSON.stringify(tags)}`);
+    const icons = [...m.icons.map((i) => [i.src, i.sizes]), tags.touch, tags.favicon];
+    const loaded = await page.evaluate((list) => Promise.all(list.map(([src]) => new Promise((done) => {
+      const img = new Image();
+      img.onload = () => done(`${img.naturalWidth}x${img.naturalHeight}`);
+      img.onerror = () => done('not loaded');
+      img.src = src;
+    }))), icons);
+    icons.forEach(([src, sizes], i) => expect(loaded[i] === sizes, `${src} is ${loaded[i]}, not ${sizes}`));
+
+    // What Android's browser asks of a page before it offers to install it.
+    const installable = await cdp.send('Page.getInstallabilityErrors');
+    expect(installable.installabilityErrors.length === 0,
+      `not installable: ${JSON.stringify(installable.installabilityErrors)}`);
+    await cdp.detach();
+  });
+}
+
+async function checkOffline(context, page, site, url) {
+  await check('with the network off a reload plays the game on the saved balance', async () => {
+    const balance = 27182;
+    const synced = await page.evaluate(() => window.gearyard.stats().savesSynced);
+    await page.evaluate((b) => window.gearyard.write('prefs.money', b), balance);
+    await page.waitForFunction((s) => window.gearyard.stats().savesSynced > s, synced,
+      { timeout: 10000, polling: 50 });
+    site.down = true;
+    site.askedWhileDown = [];
+    await context.setOffline(true);
+    try {
+      page = await openGame(context, url);
+      await waitFrames(page, 30);
+      const after = await page.evaluate(() => window.gearyard.balance());
+      expect(after === balance, `offline the balance is ${after}, not ${balance}`);
+      const counter = await page.evaluate(() => window.gearyard.read('#counter.text'));
+      expect(String(counter).replace(/\D/g, '').includes('27'), `the counter shows "${counter}"`);
+      const spread = colourSpread(decodePng(await page.screenshot({ path: path.join(shotDir, 'offline.png') })));
+      expect(spread.colours >= 24, `offline the picture has ${spread.colours} colours`);
+      // The browser itself asks for sw.js, to look for a new build (and finds none offline).
+      const asked = site.askedWhileDown.filter((p) => p !== '/sw.js');
+      expect(asked.length === 0, `the page asked the server for ${asked}`);
+    } finally {
+      await context.setOffline(false);
+      site.down = false;
+    }
+  });
+  return page;
+}
+
+// IndexedDB refuses the copies' writes (as over its quota): the player is told, the game plays on,
+// and the next commit copies the save again once IndexedDB takes writes.
+async function checkSaveCopyFails(context, page, url) {
+  await check('a failed copy of the save shows the message and the next commit retries', async () => {
+    await page.evaluate(() => {
+      const put = IDBObjectStore.prototype.put;
+      window.refuseWrites = true;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (window.refuseWrites) throw new DOMException('refused for the test', 'QuotaExceededError');
+        return put.apply(this, args);
+      };
+      window.gearyard.write('prefs.money', 4242);
+    });
+    const notice = page.locator('#savefailed');
+    await notice.waitFor({ state: 'visible', timeout: 10000 });
+    const text = await notice.innerText();
+    expect(/could not be saved/.test(text) && /refused for the test/.test(text), `the page says "${text}"`);
+    await page.screenshot({ path: path.join(shotDir, 'savefailed.png') });
+    const frames = await framesOf(page);
+    await waitFrames(page, 10);
+    expect((await framesOf(page)) > frames, 'the game stopped');
+    const synced = await page.evaluate(() => window.gearyard.stats().savesSynced);
+    await page.evaluate(() => {
+      window.refuseWrites = false;
+      window.gearyard.write('prefs.money', 4343);
+    });
+    await notice.waitFor({ state: 'hidden', timeout: 10000 });
+    const copies = await page.evaluate(() => window.gearyard.saveCopies);
+    expect(copies.length >= 2 && !copies[0].ok && copies[copies.length - 1].ok,
+      `the copies: ${JSON.stringify(copies)}`);
+    expect((await page.evaluate(() => window.gearyard.stats().savesSynced)) > synced, 'no copy since');
+    page = await openGame(context, url);
+    const after = await page.evaluate(() => window.gearyard.balance());
+    expect(after === 4343, `after a reload the balance is ${after}, not 4343`);
+  });
+  return page;
+}
+
+// A copy of the page folder with a change, stamped as a build of its own (removed at the end).
+const madeBuilds = [];
+function newBuild(dir, change) {
+  const next = fs.mkdtempSync(path.join(os.tmpdir(), 'gearyard-build-'));
+  madeBuilds.push(next);
+  fs.cpSync(dir, next, { recursive: true });
+  fs.appendFileSync(path.join(next, 'page.css'), `\n/* ${change} */\n`);
+  return { dir: next, ...stamp(next) };
+}
+
+// `restart` closes the browser and starts it again on the same profile, returning the new context.
+async function checkNewBuild(context, page, site, url, restart) {
+  await check("a new build's worker takes over at the next start and serves the new files only", async () => {
+    const second = newBuild(site.dir, 'the second build');
+    site.dir = second.dir;
+    // The first load after it: the old build plays while the new one installs; the page says so.
+    page = await openGame(context, url);
+    await page.waitForFunction(() => window.gearyard.updateReady, null, { timeout: 60000, polling: 100 })
+      .catch(() => { throw new Error('the page never said an update is ready'); });
+    expect(await page.locator('#update').isVisible(), 'the update message is not shown');
+    await page.screenshot({ path: path.join(shotDir, 'update.png') });
+    const css = await page.evaluate(() => fetch('page.css').then((r) => r.text()));
+    expect(!css.includes('the second build'), 'the old build was served a file of the new one');
+
+    // The next start of the game: the new build, whole, from its own cache (no network), the old
+    // one gone. (A reload of the tab asks the waiting worker to take over too, but under the
+    // test's DevTools the old worker can stay busy for minutes, and the page then plays the old
+    // build, whole; a start of the browser is what a player's next start of the app is.)
+    context = await restart();
+    page = await openGame(context, url);
+    site.down = true;
+    await context.setOffline(true);
+    try {
+      const served = await servedDigests(page, second.files.map((f) => f.url));
+      const wrong = second.files.filter((f) => served[f.url] !== f.sha256).map((f) => f.url);
+      expect(wrong.length === 0, `not the new build's: ${wrong}`);
+      const names = await cacheNames(page);
+      expect(names.length === 1 && names[0] === `gearyard-${second.build}`, `caches: ${names}`);
+    } finally {
+      await context.setOffline(false);
+      site.down = false;
+    }
+  });
+
+  await check('a server part-way through an update leaves the installed build whole', async () => {
+    const before = await cacheNames(page);
+    // sw.js names a build whose page.css the server does not have yet.
+    const third = newBuild(site.dir, 'the third build');
+    fs.appendFileSync(path.join(third.dir, 'page.css'), '/* not yet */\n');
+    site.dir = third.dir;
+    const outcome = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing || registration.waiting;
+      if (!worker) return 'no new worker';
+      if (worker.state !== 'installing') return worker.state;
+      return new Promise((done) => worker.addEventListener('statechange', () => {
+        if (worker.state !== 'installing') done(worker.state);
+      }));
+    });
+    expect(outcome === 'redundant', `the half-updated build's worker is ${outcome}`);
+    const names = await cacheNames(page);
+    expect(JSON.stringify(names) === JSON.stringify(before), `caches: ${names}, before ${before}`);
+    page = await openGame(context, url);
+    const css = await page.evaluate(() => fetch('page.css').then((r) => r.text()));
+    expect(css.includes('the second build') && !css.includes('the third build'),
+      'the page is not served the second build whole');
+    expect(!(await page.evaluate(() => window.gearyard.updateReady)), 'an update is said to be ready');
+  });
+  return { context, page };
+}
+
+// The test build's hook sets saved keys as a scenario's "prefs" does: what the runner refuses, the
+// hook refuses too, and the key keeps its value.
+async function checkHookRefusals(page) {
+  await check("the test build's hook refuses what the scenario runner refuses", async () => {
+    const before = await page.evaluate(() => window.gearyard.balance());
+    const refused = await page.evaluate(() => [4294967546, true, 1e300, 2.5, '5', null].map((v) => {
+      try {
+        window.gearyard.write('prefs.money', v);
+        return `${JSON.stringify(v)} taken`;
+      } catch (e) {
+        return /integer key/.test(e.message) ? null : `${JSON.stringify(v)}: ${e.message}`;
+      }
+    }).filter((r) => r));
+    expect(refused.length === 0, refused.join('; '));
+    const after = await page.evaluate(() => window.gearyard.balance());
+    expect(after === before, `the balance is ${after}, not ${before}`);
+  });
+}
+
+async function checkShippedPage(context) {
+  await check('the shipped page plays, asks to keep the save, and has no hook to write the game', async () => {
+    const shipped = await serve(outDir);
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        window.keepAsked = { persisted: null, persist: 0 };
+        const proto = StorageManager.prototype, persisted = proto.persisted, persist = proto.persist;
+        proto.persisted = function () {
+          return persisted.call(this).then((p) => (window.keepAsked.persisted = p));
+        };
+        proto.persist = function () {
+          window.keepAsked.persist++;
+          return persist.call(this);
+        };
+      });
+      await page.goto(shipped.url);
+      await page.locator('#loading').waitFor({ state: 'hidden', timeout: loadLimitMs });
+      expect(!(await page.locator('#message').isVisible()),
+        `the page says "${await page.locator('#message').innerText()}"`);
+      await page.waitForFunction(() => window.keepAsked.persist > 0 || window.keepAsked.persisted,
+        null, { timeout: 10000, polling: 50 }).catch(() => {});
+      const seen = await page.evaluate(() => ({
+        hook: typeof window.gearyard,
+        module: Object.keys(window.Module || {}).filter((k) => /hook|ccall|cwrap/.test(k)),
+        keep: window.keepAsked,
+      }));
+      expect(seen.hook === 'undefined', `window.gearyard is a ${seen.hook}`);
+      expect(seen.module.length === 0, `the program offers ${seen.module}`);
+      expect(seen.keep.persist === 1 || seen.keep.persisted === true,
+        `keeping the save was asked ${JSON.stringify(seen.keep)}`);
+      await page.close();
+      // The program's glue names every function the program exports to script.
+      const hooks = (dir) => [...new Set(fs.readFileSync(path.join(dir, 'gearyard.js'), 'utf8')
+        .match(/gy_hook_\w+/g) || [])];
+      expect(hooks(outDir).length === 0, `the shipped program exports ${hooks(outDir)}`);
+      expect(hooks(testPageDir).includes('gy_hook_write'), 'the test build exports no hook either');
+    } finally {
+      shipped.server.close();
+    }
+  });
+}
+
 // [SECTION] Sound and vibration
 // The page's navigator.vibrate, stubbed before the game starts: each call is kept in
 // window.gearyardBuzzes.
@@ -224,9 +532,10 @@ async function soundAndVibrationAfterTaps(page) {
 
 async function main() {
   expect(fs.existsSync(path.join(outDir, 'gearyard.wasm')), `no web build in ${outDir}`);
+  expect(fs.existsSync(path.join(testPageDir, 'test_hook.js')), `no test build of the page in ${testPageDir}`);
   fs.mkdirSync(shotDir, { recursive: true });
-  const server = await serve(outDir);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const site = await serve(testPageDir);
+  const url = site.url;
   const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'gearyard-chromium-'));
   const report = {};
   let context = await launch(userDir);
@@ -245,6 +554,7 @@ async function main() {
         `the canvas is ${canvas.w} pixels wide for ${canvas.css} CSS pixels at ratio ${canvas.ratio}`);
     });
     if (!page) throw new Error('the page did not load; nothing else can be checked');
+    page = await checkWorkerAfterFirstLoad(context, page, url, testPageDir);
 
     await check('the factory is drawn (the canvas is not blank)', async () => {
       const shot = await page.screenshot({ path: path.join(shotDir, 'factory.png') });
@@ -395,10 +705,22 @@ async function main() {
       const after = await page.evaluate(() => window.gearyard.balance());
       expect(after === before, `the balance is ${after} after the refused visit, not ${before}`);
     });
+
+    await checkManifest(context, page);
+    page = await checkOffline(context, page, site, url);
+    page = await checkSaveCopyFails(context, page, url);
+    ({ context, page } = await checkNewBuild(context, page, site, url, async () => {
+      await context.close();
+      context = await launch(userDir);
+      return context;
+    }));
+    await checkHookRefusals(page);
+    await checkShippedPage(context);
   } finally {
     await context.close().catch(() => {});
-    server.close();
+    site.server.close();
     fs.rmSync(userDir, { recursive: true, force: true });
+    for (const dir of madeBuilds) fs.rmSync(dir, { recursive: true, force: true });
   }
 
   const wasm = fs.readFileSync(path.join(outDir, 'gearyard.wasm'));

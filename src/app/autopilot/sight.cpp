@@ -161,6 +161,12 @@ glm::vec2 middleOnScreen(const Node* node) {
   return (r.min + r.max) * 0.5f;
 }
 
+bool carAbove(const Node& node) {
+  for (const Node* p = node.parent(); p; p = p->parent())
+    if (p->getComponent<wholecar>()) return true;
+  return false;
+}
+
 glm::vec2 flatUnit(glm::vec3 v, glm::vec2 fallback) {
   glm::vec2 f = flat(v);
   return glm::dot(f, f) > 1e-8f ? glm::normalize(f) : fallback;
@@ -381,19 +387,26 @@ Sight Eyes::look(Scene& scene) const {
           break;
         }
   }
-  scene.forEachNode([&](Node& node) {
-    if (!node.activeInHierarchy()) return false;
-    if (!node.getComponent<wholecar>()) return true;
+  // The cars shown (a car carried by another counts as part of it), the parked ones in the
+  // order the scene holds them.
+  std::vector<Node*> parked;
+  scene.forEachLived<wholecar>([&](wholecar& car) {
+    Node& node = car.node();
+    if (!node.activeInHierarchy() || carAbove(node) || car.node().getComponent<wholecar>() != &car)
+      return;
     const glm::vec2 at = flat(node.position());
     for (const Node* spot : spots_)
       if (glm::distance(at, flat(spot->position())) < kParkedNear) {
-        s.parked.push_back({node.handle(), at});
+        parked.push_back(&node);
         break;
       }
     for (int i = 0; i < kSellPoints; ++i)
       if (glm::distance(at, sellPoint_[i]) < 2.5f) s.sellPointBusy[i] = true;
-    return false;
   });
+  std::sort(parked.begin(), parked.end(),
+            [](const Node* a, const Node* b) { return inHierarchyOrder(*a, *b); });
+  for (Node* node : parked)
+    s.parked.push_back({node->handle(), flat(node->position())});
   for (int i = 0; i < kSellPoints; ++i)
     for (const Node* bill : pile_[i]->children())
       if (bill->activeInHierarchy()) ++s.bills[i];

@@ -11,6 +11,8 @@
 //       renders the game offscreen from a fresh store and writes a PNG
 //   gearyard balance [--minutes M] [--seed N] [--policy cheapest|income] [--out DIR]
 //       the autopilot plays a fresh game; the balance over game time goes to DIR
+//   gearyard icons DIR [--scene FILE]
+//       draws the web page's home-screen and tab icons from the factory into DIR
 //   gearyard sounds DIR
 //       writes each of the game's sound effects as DIR/NAME.wav
 
@@ -27,6 +29,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/balance.hpp"
+#include "app/desktop/icons.hpp"
 #include "app/desktop/window.hpp"
 #include "app/play.hpp"
 #include "app/probe.hpp"
@@ -180,6 +183,7 @@ struct Options {
   gy::ScenarioOptions scenario;
   gy::ScreenshotOptions shot;
   gy::BalanceOptions balance;
+  gy::IconOptions icons;
   std::filesystem::path soundsDir;
 };
 
@@ -204,6 +208,15 @@ int runScreenshot([[maybe_unused]] Options& o) {
   return gy::screenshot(o.shot, std::cout, std::cerr);
 #else
   std::cerr << "gearyard: this build is headless: it has no renderer for screenshots\n";
+  return 2;
+#endif
+}
+
+int runIcons([[maybe_unused]] Options& o) {
+#ifdef GEARYARD_WINDOW
+  return gy::writeIcons(o.icons, std::cout, std::cerr);
+#else
+  std::cerr << "gearyard: this build is headless: it has no renderer for icons\n";
   return 2;
 #endif
 }
@@ -265,6 +278,12 @@ void scenarioOptions(CLI::App& mode, Options& o) {
           "play on this save file instead of a fresh in-memory store", "FILE");
 }
 
+void iconsOptions(CLI::App& mode, Options& o) {
+  mode.add_option("DIR", o.icons.dir, "the folder to write the PNGs into")->required();
+  checked(mode, "--scene", o.icons.scene, fileName, "a scene file instead of the game's own",
+          "FILE");
+}
+
 void screenshotOptions(CLI::App& mode, Options& o) {
   mode.add_option("OUT", o.shot.out, "the PNG to write")->required();
   checked(
@@ -303,6 +322,10 @@ const Mode kModes[] = {
     {"scenario", "Run a scripted headless scenario (see the README)", scenarioOptions, runScenario},
     {"screenshot", "Render a fresh game offscreen and write a PNG (no display needed)",
      screenshotOptions, runScreenshot},
+    {"icons",
+     "Draw the web page's icons (home screen, maskable, touch icon, favicon) from the factory "
+     "into DIR (no display needed)",
+     iconsOptions, runIcons},
     {"balance",
      "The autopilot plays a fresh game headless; writes DIR/balance.csv, DIR/balance.png and "
      "DIR/milestones.csv",

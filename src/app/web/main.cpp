@@ -1,8 +1,7 @@
 // gearyard in the browser: the page's program. It opens the save on the page's IndexedDB folder,
 // loads the factory, and plays a frame at each of the browser's animation frames (physics in its
-// fixed steps, as in the window), drawing with WebGL2 into the canvas. A small test hook (the
-// gy_hook_ functions below, wrapped as window.gearyard by the page) reads the game for the
-// browser tests.
+// fixed steps, as in the window), drawing with WebGL2 into the canvas. The test build of the page
+// adds a hook for the browser tests (test_hook.cpp); the shipped one has none.
 
 #include <emscripten.h>
 
@@ -11,22 +10,13 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "app/probe.hpp"
-#include "app/selector.hpp"
-#include "app/web/page.hpp"
+#include "app/web/game.hpp"
 #include "app/web/sound.hpp"
 #include "app/world.hpp"
 #include "game/state/keys.hpp"
-#include "platform/core/node.hpp"
-#include "platform/core/scene.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/prefs/save_path.hpp"
-#include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/web/storage.hpp"
-#include "platform/ui/graphic.hpp"
-#include "render/frame_renderer.hpp"
 
 namespace {
 
@@ -37,21 +27,7 @@ constexpr const char* kSceneFile = "/assets/factory.json";
 // game does not jump.
 constexpr double kLongestFrame = 0.1;
 
-struct Game {
-  std::unique_ptr<gy::prefs::SqliteStore> store;
-  std::unique_ptr<gy::Scene> scene;
-  std::unique_ptr<gy::web::Page> page;
-  std::unique_ptr<gy::render::FrameRenderer> renderer;
-  double before = 0.0;  // ms, the previous frame's start
-  long frames = 0;
-  double firstFrameAt = -1;  // ms since the page started loading
-  double workMs = 0.0;       // a frame's update and drawing, smoothed
-  double workTotalMs = 0.0;  // and all of them summed
-  double worstMs = 0.0;      // the longest since the hook last asked
-  std::string reply;         // the hook's last answer
-};
-
-Game* game = nullptr;
+gy::web::Game* game = nullptr;
 
 EM_JS(void, gy_page_failed, (const char* message), {
   if (Module.gearyardFailed) Module.gearyardFailed(UTF8ToString(message));
@@ -61,7 +37,7 @@ EM_JS(void, gy_page_first_frame, (), {
 });
 
 void frame() {
-  Game& g = *game;
+  gy::web::Game& g = *game;
   const double start = emscripten_get_now();
   try {
     g.page->fit();
@@ -87,101 +63,14 @@ void frame() {
   }
 }
 
-const char* answer(const nlohmann::json& j) {
-  game->reply = j.dump();
-  return game->reply.c_str();
-}
-
-const char* failure(const std::exception& e) {
-  return answer(nlohmann::json{{"error", e.what()}});
-}
-
 }  // namespace
 
-// [SECTION] The test hook (window.gearyard)
-extern "C" {
-
-// A field as the scenario runner reads it ("#player.position", "#managepanel.active"), or
-// "prefs.KEY" for a saved key; JSON.
-EMSCRIPTEN_KEEPALIVE const char* gy_hook_read(const char* path) {
-  if (!game || !game->scene) return "null";
-  try {
-    return answer(gy::readValue(*game->scene, *game->store, path));
-  } catch (const std::exception& e) {
-    return failure(e);
-  }
+gy::web::Game* gy::web::runningGame() {
+  return game;
 }
-
-// Writes a field as the scenario's "set" does, or "prefs.KEY" (committed with the next frame);
-// "{}" or {"error": ...}.
-EMSCRIPTEN_KEEPALIVE const char* gy_hook_write(const char* path, const char* value) {
-  if (!game || !game->scene) return "null";
-  try {
-    const std::string key = path;
-    const nlohmann::json v = nlohmann::json::parse(value);
-    if (key.rfind("prefs.", 0) == 0) {
-      const auto id = gy::keyTable().find(key.substr(6));
-      if (!id) return answer(nlohmann::json{{"error", "unknown preference key " + key}});
-      if (gy::keyTable().info(*id).type == gy::prefs::ValueType::Int)
-        game->store->setInt(*id, v.get<int>());
-      else
-        game->store->setFloat(*id, v.get<float>());
-      return "{}";
-    }
-    gy::writeField(*game->scene, key, v);
-    return "{}";
-  } catch (const std::exception& e) {
-    return failure(e);
-  }
-}
-
-// The centre of an overlay element (the first drawable of the selected node) as [x, y] CSS
-// pixels on the canvas, where a finger taps it; null when it shows nothing to tap.
-EMSCRIPTEN_KEEPALIVE const char* gy_hook_point(const char* selector) {
-  if (!game || !game->scene) return "null";
-  try {
-    const gy::Node& node = gy::nodeOf(gy::resolveSelector(*game->scene, selector));
-    const auto* graphic = node.getComponent<gy::Graphic>();
-    if (!graphic || !node.activeInHierarchy()) return answer(nullptr);
-    const gy::ScreenRect r = graphic->screenRect();
-    const glm::vec2 at = game->page->toCss((r.min + r.max) * 0.5f);
-    return answer(nlohmann::json::array({at.x, at.y}));
-  } catch (const std::exception& e) {
-    return failure(e);
-  }
-}
-
-// What the engine computes for the probe's fixed scene (app/probe.hpp), for the browser test to
-// hold against the desktop build's `gearyard probe`.
-EMSCRIPTEN_KEEPALIVE const char* gy_hook_probe() {
-  if (!game) return "null";
-  try {
-    game->reply = gy::engineProbe();
-    return game->reply.c_str();
-  } catch (const std::exception& e) {
-    return failure(e);
-  }
-}
-
-// {"frames", "firstFrameAt" (ms after the page began loading), "frameMs" (a frame's update and
-// drawing, smoothed), "workTotalMs" (all frames' summed), "worstMs" (the longest since the last
-// call), "savesSynced"}.
-EMSCRIPTEN_KEEPALIVE const char* gy_hook_stats() {
-  if (!game) return "null";
-  const double worst = game->worstMs;
-  game->worstMs = 0.0;
-  return answer(nlohmann::json{{"frames", game->frames},
-                               {"firstFrameAt", game->firstFrameAt},
-                               {"frameMs", game->workMs},
-                               {"workTotalMs", game->workTotalMs},
-                               {"worstMs", worst},
-                               {"savesSynced", gy::web::savesSynced()}});
-}
-
-}  // extern "C"
 
 int main() {
-  game = new Game;  // lives as long as the page
+  game = new gy::web::Game;  // lives as long as the page
   if (const std::string why = gy::web::saveUnreadable(); !why.empty()) {
     gy_page_failed(("the save in this browser could not be read (" + why +
                     "); it is left as it is: reload the page to try again")

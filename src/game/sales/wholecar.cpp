@@ -51,12 +51,13 @@ void wholecar::describe(TypeBuilder<wholecar>& t) {
 
 namespace {
 
-constexpr float kTurn = 5.0f;        // turning factor per second, on the line and driving off
-constexpr float kExitSpeed = 6.0f;   // units per second to the sell point's exits
-constexpr float kRouteSpeed = 6.0f;  // units per second along a salesman's route
-constexpr float kStepAside = 2.0f;   // the driver gets out this far to the car's left
-constexpr float kArrowAbove = 3.2f;  // the guide arrow rides this high over the car
-constexpr int kLastExit = 2;         // the sell point's child that ends the drive-off
+constexpr float kTurn = 5.0f;             // turning factor per second, on the line and driving off
+constexpr float kExitSpeed = 6.0f;        // units per second to the sell point's exits
+constexpr float kRouteSpeed = 6.0f;       // units per second along a salesman's route
+constexpr float kBesideThePlayer = 5.0f;  // a salesman's car this near the player's drives on
+constexpr float kStepAside = 2.0f;        // the driver gets out this far to the car's left
+constexpr float kArrowAbove = 3.2f;       // the guide arrow rides this high over the car
+constexpr int kLastExit = 2;              // the sell point's child that ends the drive-off
 constexpr std::size_t kFrontLeft = 0, kFrontRight = 3;  // wheels of a wheel set
 
 }  // namespace
@@ -90,7 +91,7 @@ void wholecar::start() {
 
 void wholecar::update() {
   if (rollon) ride();
-  if (gotosalepoint && !playerDrives()) driveToSale();
+  if (gotosalepoint && !heldForThePlayer()) driveToSale();
   if (sold) driveOff();
 }
 
@@ -353,9 +354,17 @@ void wholecar::takenBy(gy::salesman& man) {
 
 // [SECTION] The salesman's route
 
-bool wholecar::playerDrives() const {
+// A salesman's drive pauses while the player drives another finished car, and resumes when the
+// player gets out. A car paused right beside the player's could hem it in for good (the player
+// cannot get out before the sell point, and the car waits for that), so one within
+// kBesideThePlayer of the player's car drives on, out of its way, and pauses once clear of it.
+bool wholecar::heldForThePlayer() const {
   const gy::player* hub = player.get();
-  return hub && hub->wholecard;
+  if (!hub || !hub->wholecard) return false;
+  const Node* theirs = hub->car.get();
+  if (!theirs) return true;
+  const glm::vec3 apart = theirs->position() - node().position();
+  return glm::length(glm::vec2(apart.x, apart.z)) > kBesideThePlayer;
 }
 
 void wholecar::driveToSale() {

@@ -98,7 +98,7 @@ class wholecar : public Component {
   void takenBy(gy::salesman& man);
   void driveToSale();
   void bringBack(gy::salesman& man);
-  bool playerDrives() const;
+  bool heldForThePlayer() const;
   void handOver(gy::parkingspot& point);
   void driveOff();
   void leave();

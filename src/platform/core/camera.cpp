@@ -17,14 +17,14 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 }
 
 namespace {
-Camera* firstMainCamera(const Node& n) {
-  if (!n.activeInHierarchy()) return nullptr;  // nothing below a hidden node can be active
-  if (n.compareTag("MainCamera"))
-    for (const auto& c : n.components())
-      if (auto* cam = c->as<Camera>(); cam && cam->enabled()) return cam;
-  for (const Node* child : n.children())
-    if (Camera* cam = firstMainCamera(*child)) return cam;
-  return nullptr;
+// Whether `a`'s camera comes before `b`'s in hierarchy order, a node's components in their order.
+bool comesFirst(const Camera& a, const Camera& b) {
+  const Node& na = a.node();
+  const Node& nb = b.node();
+  if (&na != &nb) return inHierarchyOrder(na, nb);
+  for (const auto& c : na.components())
+    if (c.get() == &a || c.get() == &b) return c.get() == &a;
+  return false;
 }
 
 // A point exactly in the camera's plane has no screen position; nudge it off the plane.
@@ -35,9 +35,20 @@ float offPlane(float depth) {
 }  // namespace
 
 Camera* Camera::main(const Scene& scene) {
-  for (const Node* root : scene.roots())
-    if (Camera* cam = firstMainCamera(*root)) return cam;
-  return nullptr;
+  Camera* first = nullptr;
+  for (Camera* cam : scene.cameras())
+    if (cam->node().compareTag("MainCamera") && (!first || comesFirst(*cam, *first))) first = cam;
+  return first;
+}
+
+void Camera::onEnable() {
+  scene().cameraOn(*this);
+}
+void Camera::onDisable() {
+  scene().cameraOff(*this);
+}
+void Camera::onDestroy() {
+  scene().cameraOff(*this);
 }
 
 float Camera::aspect() const {

@@ -20,9 +20,13 @@ class Camera : public Component {
   float farClip = 1000.0f;
 
   // The first active and enabled Camera on an active node tagged "MainCamera", in hierarchy
-  // order, or nullptr. It walks the active hierarchy until it finds one: components that need the
-  // camera every frame take it once when they start.
+  // order, or nullptr. It looks through the cameras switched on, which the scene keeps: a scene
+  // has one or two, so asking every frame costs next to nothing.
   static Camera* main(const Scene& scene);
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 
   // Width over height of the scene's Screen (1080 / 1920 without one).
   float aspect() const;

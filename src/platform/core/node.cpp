@@ -178,6 +178,7 @@ bool Node::setParent(Node* parent, bool keepWorldPose) {
   const glm::vec3 scale = lossyScale();
   scene_->detach(*this);
   scene_->attach(*this, parent);
+  scene_->layoutChanged();
   if (keepWorldPose) {
     setPosition(position);
     setRotation(rotation);
@@ -198,6 +199,7 @@ void Node::setSiblingIndex(std::size_t index) {
   if (it == list.end()) return;
   list.erase(it);
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), this);
+  scene_->layoutChanged();
 }
 
 Node* Node::find(std::string_view path) const {
@@ -237,6 +239,28 @@ Component& Node::addComponent(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
   if (activeInHierarchy_) scene_->activated(c);
   return c;
+}
+
+namespace {
+// The nodes from the root down to `n`.
+std::vector<const Node*> lineOf(const Node& n) {
+  std::vector<const Node*> line;
+  for (const Node* p = &n; p; p = p->parent())
+    line.push_back(p);
+  std::reverse(line.begin(), line.end());
+  return line;
+}
+}  // namespace
+
+bool inHierarchyOrder(const Node& a, const Node& b) {
+  if (&a == &b) return false;
+  const std::vector<const Node*> la = lineOf(a), lb = lineOf(b);
+  std::size_t i = 0;
+  while (i < la.size() && i < lb.size() && la[i] == lb[i])
+    ++i;
+  if (i == la.size()) return true;  // a is above b
+  if (i == lb.size()) return false;
+  return la[i]->siblingIndex() < lb[i]->siblingIndex();
 }
 
 }  // namespace gy

@@ -213,6 +213,10 @@ class Node {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Whether `a` comes before `b` in the hierarchy order of their scene (its roots in order, each
+// depth-first in child order): a node comes before its descendants. False for the same node.
+bool inHierarchyOrder(const Node& a, const Node& b);
+
 // Shows or hides the referenced node; a reference whose node is gone does nothing.
 inline void setActive(NodeRef node, bool on) {
   if (Node* n = node.get()) n->setActive(on);

@@ -66,6 +66,10 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // The class (or a base below Component) has an update or a fixed update of its own: the frame
+  // loop calls only those that do.
+  bool updates = false;
+  bool fixedUpdates = false;
 
   const FieldInfo* findField(std::string_view n) const;
   const OpInfo* findOp(std::string_view n) const;
@@ -254,6 +258,10 @@ class TypeBuilder {
                   "GY_COMPONENT(T, Base): Base must be the class T derives from");
     TypeBuilder b(name);
     b.info_.base = &Base::staticType();
+    // &T::update names the class that declares the function T inherits: Component's own, an
+    // empty one, unless T or a base in between has one.
+    b.info_.updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    b.info_.fixedUpdates = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
     T::describe(b);
     return std::move(b.info_);
   }

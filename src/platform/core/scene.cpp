@@ -21,6 +21,15 @@ Scene::~Scene() {
   services_.clear();
 }
 
+void Scene::cameraOn(Camera& camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end())
+    cameras_.push_back(&camera);
+}
+
+void Scene::cameraOff(Camera& camera) {
+  std::erase(cameras_, &camera);
+}
+
 void Scene::missingService(const char* name) {
   std::fprintf(stderr, "the scene has no facility of type %s; add it with addService first\n",
                name);
@@ -180,6 +189,9 @@ void Scene::recycleRetired() {
       retire(*n, dead);
     auto dying = [](const Component* c) { return c->node().retiring_; };
     std::erase_if(updateList_, dying);
+    std::erase_if(fixedUpdateList_, dying);
+    for (LivedOfType& lived : livedByType_)
+      std::erase_if(lived.components, dying);
     std::erase_if(startQueue_, dying);
     for (Node* n : dead) {
       n->resetForReuse();
@@ -204,7 +216,13 @@ void Scene::activated(Component& c) {
   c.onActiveNode_ = true;
   if (!c.lived_) {
     c.lived_ = true;
-    updateList_.push_back(&c);
+    if (c.type().updates) updateList_.push_back(&c);
+    if (c.type().fixedUpdates) fixedUpdateList_.push_back(&c);
+    const TypeInfo* type = &c.type();
+    auto of = std::find_if(livedByType_.begin(), livedByType_.end(),
+                           [type](const LivedOfType& l) { return l.type == type; });
+    if (of == livedByType_.end()) of = livedByType_.insert(livedByType_.end(), {type, {}});
+    of->components.push_back(&c);
     c.live();
   }
   if (c.enabled_) enabled(c);
@@ -279,12 +297,14 @@ void Scene::claimPhase(Service& service, const char* name) {
   slot = &service;
 }
 
-// Only started components: a component made live in a physics step waits for its start.
+// Only started components: a component made live in a physics step waits for its start. Whether
+// it is active and enabled is read off the component itself (the activation the scene delivered
+// follows its node's), so the pass over every live component touches no node.
 void Scene::runFixedUpdates() {
-  const std::size_t n = updateList_.size();
+  const std::size_t n = fixedUpdateList_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = updateList_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    Component* c = fixedUpdateList_[i];
+    if (c->started_ && c->enabled_ && c->onActiveNode_) c->fixedUpdate();
   }
 }
 
@@ -292,7 +312,7 @@ void Scene::runUpdates() {
   const std::size_t n = updateList_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->update();
+    if (c->started_ && c->enabled_ && c->onActiveNode_) c->update();
   }
 }
 

@@ -23,6 +23,8 @@
 
 namespace gy {
 
+class Camera;
+
 // Which node of a clone copies which node of its model.
 class CloneMap {
  public:
@@ -83,7 +85,26 @@ class Scene {
       if (auto* t = r->getComponentInChildren<T>(true)) return t;
     return nullptr;
   }
+  // Visits every component of type T (or of a type derived from it) that has gone live, hidden
+  // or not, until its node is recycled: in the order they went live, type by type. What the
+  // game watches every frame (its cars) is found without walking the scene.
+  template <class T, class F>
+  void forEachLived(F&& visit) const {
+    for (const LivedOfType& lived : livedByType_)
+      if (lived.type->derivesFrom(T::staticType()))
+        for (Component* c : lived.components)
+          visit(*static_cast<T*>(c));
+  }
   std::size_t nodeCount() const { return liveNodes_; }
+  // Changes whenever the set of colliders, bodies and agents in play may have changed: one of
+  // them switched on or off (also by its node shown, hidden or destroyed), or a node moved to
+  // another parent or place among its siblings. Poses are not counted: a node's
+  // transformVersion tells those. What is worked out from the colliders in play (the
+  // navigation's obstacles) is kept while it stays.
+  std::uint64_t layoutVersion() const { return layoutVersion_; }
+  void layoutChanged() { ++layoutVersion_; }
+  // The cameras switched on (enabled, on an active node), in the order they were switched on.
+  std::span<Camera* const> cameras() const { return cameras_; }
   std::size_t slotCount() const { return slots_.size(); }
 
   // [SECTION] The frame loop
@@ -134,6 +155,9 @@ class Scene {
  private:
   friend class Node;
   friend class Component;
+  friend class Camera;
+  void cameraOn(Camera& camera);
+  void cameraOff(Camera& camera);
   template <class S>
   static constexpr char serviceKey = 0;
   [[noreturn]] static void missingService(const char* name);
@@ -159,6 +183,10 @@ class Scene {
   void retire(Node& root, std::vector<Node*>& dead);
   void recycleRetired();
 
+  struct LivedOfType {
+    const TypeInfo* type;
+    std::vector<Component*> components;
+  };
   struct ServiceEntry {
     const char* key;
     std::unique_ptr<Service> service;
@@ -179,10 +207,15 @@ class Scene {
   std::vector<Node*> templates_;
   std::vector<Node*> retired_;
   std::size_t liveNodes_ = 0;
-  // Every component that has been made live, in order; those of recycled nodes leave in one pass
-  // per batch.
+  // The components that have been made live, in order: those whose types have an update, those
+  // with a fixed update, and all of them by type. Those of recycled nodes leave in one pass per
+  // batch.
   std::vector<Component*> updateList_;
+  std::vector<Component*> fixedUpdateList_;
+  std::vector<LivedOfType> livedByType_;
   std::vector<Component*> startQueue_;
+  std::vector<Camera*> cameras_;
+  std::uint64_t layoutVersion_ = 0;
   bool live_ = false;
   bool closing_ = false;
 };

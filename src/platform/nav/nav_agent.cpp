@@ -17,9 +17,11 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
 }
 
 void NavMeshAgent::onEnable() {
+  scene().layoutChanged();
   scene().service<NavWorld>().addAgent(*this);
 }
 void NavMeshAgent::onDisable() {
+  scene().layoutChanged();
   if (auto* world = scene().findService<NavWorld>()) world->removeAgent(*this);
 }
 void NavMeshAgent::onDestroy() {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#if !defined(__EMSCRIPTEN__)
+#include <future>
+#endif
 #include <limits>
+#include <string>
 
 #include <recastnavigation/DetourCrowd.h>
 
@@ -44,8 +48,17 @@ constexpr float kTurnSpeed = 0.05f;
 constexpr int kMaxCorners = 256;
 
 bool sameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
-  return a.radius == b.radius && a.maxAcceleration == b.maxAcceleration && a.maxSpeed == b.maxSpeed;
+  return a.radius == b.radius && a.maxAcceleration == b.maxAcceleration &&
+         a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags;
 }
+
+// The crowd's avoidance samples velocities round the one the agent wants, in rings of
+// directions refined a few times over; these are Detour's lightest adaptive settings, which
+// steer a walker round the others on the factory's floor as well as the defaults at a seventh
+// of the samples.
+constexpr unsigned char kAvoidanceDivisions = 5;
+constexpr unsigned char kAvoidanceRings = 2;
+constexpr unsigned char kAvoidanceDepth = 1;
 
 struct CrowdFree {
   void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
@@ -61,8 +74,10 @@ bool finite(glm::vec3 v) {
 // The crowd's parameters for an agent `remaining` from the end of its path. Near the end its top
 // speed is the one from which its acceleration can still stop it at its stopping distance: the
 // crowd's own slowing down only starts two radii from the end, too late for a long stopping
-// distance.
-dtCrowdAgentParams paramsOf(const NavMeshAgent& a, float remaining) {
+// distance. An agent avoids the others only while one is within its query range (`avoid`):
+// alone, the avoidance would only sample velocities against the mesh's edges, which its corridor
+// already keeps it off.
+dtCrowdAgentParams paramsOf(const NavMeshAgent& a, float remaining, bool avoid) {
   dtCrowdAgentParams p{};
   p.radius = std::max(a.radius, 0.0f);
   p.height = 2.0f;
@@ -73,7 +88,8 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a, float remaining) {
   p.pathOptimizationRange = std::max(p.radius, 0.1f) * 30.0f;
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                  DT_CROWD_SEPARATION;
+  if (avoid) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;
@@ -90,6 +106,15 @@ void turnTowards(Node& n, glm::vec2 v, float maxRadians) {
   if (step != 0.0f) n.setRotation(glm::angleAxis(step, glm::vec3(0.0f, 1.0f, 0.0f)) * q);
 }
 
+// The mesh of the floor less the obstacles, if there is a floor.
+std::unique_ptr<nav_detail::NavMesh> meshOf(const NavSettings& settings,
+                                            const std::vector<nav_detail::Outline>& obstacles,
+                                            Log& log) {
+  if (auto floor = nav_detail::floorOf(settings, obstacles))
+    return nav_detail::buildNavMesh(settings, *floor, obstacles, log);
+  return nullptr;
+}
+
 }  // namespace
 
 struct NavWorld::Impl {
@@ -101,8 +126,19 @@ struct NavWorld::Impl {
   bool built = false;  // the mesh has been worked out once the scene was live
   std::uint64_t builds = 0;
   std::vector<nav_detail::ColliderStamp> stamps, seen;
-  std::vector<const Node*> walk;                      // scratch of the stamping
-  std::vector<nav_detail::Outline> outlines, carved;  // carved: what the mesh was built from
+  nav_detail::ObstacleScan scan;
+  // carved: what the mesh was built from; wanted: the footprints as the scene has them now.
+  std::vector<nav_detail::Outline> outlines, carved, wanted;
+  // A new mesh being built off the frame thread while the old one serves.
+  struct PendingBuild {
+    std::vector<nav_detail::Outline> outlines;  // what it is carved from
+    Log log;                                    // Recast's messages, for the scene's log
+    int phasesLeft = 0;                         // navigation phases until it takes over
+#if !defined(__EMSCRIPTEN__)
+    std::future<std::unique_ptr<nav_detail::NavMesh>> mesh;  // last: joined first when dropped
+#endif
+  };
+  std::unique_ptr<PendingBuild> pending;
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
   int capacity = kFirstCapacity;
   float crowdRadius = 0.0f;
@@ -114,7 +150,9 @@ struct NavWorld::Impl {
     return settings->agentRadius + 2.0f * (mesh ? mesh->cellSize : settings->cellSize);
   }
   void refreshMesh();
-  void rebuild();
+  void startBuild();
+  void landBuild();
+  void adopt(std::unique_ptr<nav_detail::NavMesh> m);
   void makeCrowd();
   void nowhereToGo();
   void followCode();
@@ -134,7 +172,8 @@ NavWorld::NavWorld(Scene& scene, NavSettings settings)
 NavWorld::~NavWorld() {
   for (auto& r : impl_->agents)
     r->agent->record_ = nullptr;
-  impl_->crowd.reset();  // before the mesh it walks on
+  impl_->crowd.reset();    // before the mesh it walks on
+  impl_->pending.reset();  // a build under way is waited for
 }
 
 // [SECTION] The navigation phase
@@ -154,24 +193,67 @@ void NavWorld::run(Scene& scene) {
 }
 
 // Step 1: the obstacles as stamps; their footprints only when a stamp changed; a new mesh only
-// when the footprints did.
+// when the footprints did. The first mesh is built at once; a later one off the frame thread,
+// taking over NavSettings::rebuildPhases phases after the change was found.
 void NavWorld::Impl::refreshMesh() {
-  nav_detail::stampObstacles(scene, stamps, walk);
-  if (built && stamps == seen) return;
-  seen.swap(stamps);
-  nav_detail::outlinesOf(seen, outlines);
-  if (built && outlines == carved) return;
-  carved.swap(outlines);
-  rebuild();
+  nav_detail::stampObstacles(scene, stamps, scan);
+  if (!built || stamps != seen) {
+    seen.swap(stamps);
+    nav_detail::outlinesOf(seen, outlines);
+    if (!built) {
+      built = true;
+      wanted = outlines;
+      carved = outlines;
+      adopt(meshOf(*settings, carved, scene.log()));
+      return;
+    }
+    if (outlines != wanted) {
+      wanted.swap(outlines);
+      if (!pending && wanted != carved) startBuild();
+    }
+  }
+  landBuild();
 }
 
-void NavWorld::Impl::rebuild() {
-  crowd.reset();
-  mesh.reset();
-  built = true;
+// The build reads only its own copies (the settings, the footprints, its log), so it can run on
+// another thread while the frames go on. Where it lands is counted in phases, never in time: the
+// same frames give the same walks however fast the machine builds.
+void NavWorld::Impl::startBuild() {
+  pending = std::make_unique<PendingBuild>();
+  pending->outlines = wanted;
+  pending->phasesLeft = std::max(settings->rebuildPhases, 0);
+#if !defined(__EMSCRIPTEN__)
+  PendingBuild* p = pending.get();
+  pending->mesh = std::async(p->phasesLeft > 0 ? std::launch::async : std::launch::deferred,
+                             [p, copy = *settings] { return meshOf(copy, p->outlines, p->log); });
+#endif
+}
+
+// The pending mesh takes over once its phases have passed (waiting for it if the build is not
+// done yet); if the floor changed again meanwhile, the next build starts.
+void NavWorld::Impl::landBuild() {
+  if (!pending || pending->phasesLeft-- > 0) return;
+#if defined(__EMSCRIPTEN__)
+  // The page has no second thread: the build runs in the phase it lands in.
+  std::unique_ptr<nav_detail::NavMesh> m = meshOf(*settings, pending->outlines, pending->log);
+#else
+  std::unique_ptr<nav_detail::NavMesh> m = pending->mesh.get();
+#endif
+  for (const std::string& line : pending->log.lines())
+    scene.log().write(line);
+  carved = std::move(pending->outlines);
+  pending.reset();
+  adopt(std::move(m));
+  if (wanted != carved) {
+    startBuild();
+    landBuild();  // this phase counts for it, as for one started on finding a change
+  }
+}
+
+void NavWorld::Impl::adopt(std::unique_ptr<nav_detail::NavMesh> m) {
+  crowd.reset();  // before the mesh it walks on
+  mesh = std::move(m);
   ++builds;
-  if (auto floor = nav_detail::floorOf(*settings, carved))
-    mesh = nav_detail::buildNavMesh(*settings, *floor, carved, scene.log());
   if (mesh) makeCrowd();
 }
 
@@ -188,6 +270,12 @@ void NavWorld::Impl::makeCrowd() {
   if (!crowd || !crowd->init(capacity, crowdRadius, mesh->mesh)) {
     crowd.reset();
     scene.log().write("navigation: the crowd could not be made; the agents stand still");
+  } else {
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = kAvoidanceDivisions;
+    avoidance.adaptiveRings = kAvoidanceRings;
+    avoidance.adaptiveDepth = kAvoidanceDepth;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
   }
   for (auto& r : agents)
     r->crowdIndex = -1;
@@ -216,7 +304,9 @@ void NavWorld::Impl::followCode() {
     } else if (glm::length(flat(a.node().position()) - r.placed) > kMovedByCode) {
       crowd->removeAgent(r.crowdIndex);  // a warp: Detour has none, so leave and join again
       join(r);
-    } else if (const dtCrowdAgentParams p = paramsOf(a, r.remaining); !sameParams(p, r.given)) {
+    } else if (const dtCrowdAgentParams p =
+                   paramsOf(a, r.remaining, crowd->getAgent(r.crowdIndex)->nneis > 0);
+               !sameParams(p, r.given)) {
       crowd->updateAgentParameters(r.crowdIndex, &p);
       r.given = p;
     }
@@ -232,7 +322,7 @@ void NavWorld::Impl::join(AgentRecord& r) {
   if (!finite(p)) return;  // a node put at infinity or NaN joins once it is back on the floor
   const float at[3] = {p.x, kFloorY, p.z};
   r.remaining = std::numeric_limits<float>::infinity();
-  r.given = paramsOf(a, r.remaining);
+  r.given = paramsOf(a, r.remaining, true);  // until the crowd has looked round it
   r.crowdIndex = crowd->addAgent(at, &r.given);
   r.replan = a.hasDestination_;
 }

@@ -14,13 +14,18 @@
 // found.
 //
 // When it is built. Once the scene is live, at the first navigation phase or the first path
-// query, whichever comes first. It is rebuilt in a navigation phase that finds the set of
-// obstacles changed: a static collider shown or hidden, switched on or off, moved, resized,
-// given or stripped of a rigid body (an expansion opened, a wall removed). Each phase compares
-// a cheap stamp of every static collider (its node's transform version and shape numbers) with
-// the last phase's, and only when a stamp differs works out the footprints and compares them
-// with the ones the mesh was built from. A rebuild keeps every agent and its destination: the
-// agents join the new crowd where their nodes stand and their destinations are planned again.
+// query, whichever comes first, on the frame thread. It is rebuilt when a navigation phase finds
+// the set of obstacles changed: a static collider shown or hidden, switched on or off, moved,
+// resized, given or stripped of a rigid body (an expansion opened, a wall removed). Each phase
+// compares a cheap stamp of every static collider (its node's transform version and shape numbers)
+// with the last phase's, and only when a stamp differs works out the footprints and compares them
+// with the ones the mesh was built from; the scene is walked for static colliders again only
+// when its layout version moved (Scene::layoutVersion). The new mesh is built off the frame
+// thread and takes over NavSettings::rebuildPhases phases later (counted in phases, so the same
+// frames give the same walks); the old mesh serves agents and queries until then. A change
+// found meanwhile is built once that one has landed. A rebuild keeps every agent and its
+// destination: the agents join the new crowd where their nodes stand and their destinations
+// are planned again.
 //
 // Each navigation phase (after the delayed calls, before animation), in this order:
 //   1. the mesh follows the obstacles (built or rebuilt as above);
@@ -29,7 +34,8 @@
 //      also through a parent) warps its agent there; changed speeds and radii reach the crowd;
 //      a new destination (or a warped agent's destination) is planned;
 //   3. the crowd steps by the frame's deltaTime (Detour's steering, avoidance of and separation
-//      from the other agents; obstacles are the mesh's edges);
+//      from the other agents; obstacles are the mesh's edges). An agent that had no other
+//      within its query range at the last step skips the avoidance;
 //   4. nodes follow their agents: x and z from the crowd (y stays), and a turn about y towards
 //      the agent's velocity of at most angularSpeed degrees per second; arrivals stop agents.
 // The phase reads no clock but the frame's deltaTime and no random numbers: the same frames give
@@ -74,6 +80,11 @@ struct NavSettings {
   float margin = 2.0f;
   // The walkable floor; by default the bounds of the obstacles widened by the margin.
   std::optional<FloorRect> floor;
+  // Navigation phases the old mesh keeps serving after the obstacles changed, while the new one
+  // is built off the frame thread (0: built in the phase that finds the change, on the frame
+  // thread). At 60 frames a second the default gives the build a tenth of a second; a frame
+  // that comes sooner (headless play) waits for it.
+  int rebuildPhases = 6;
 };
 
 // A path on the floor, from the start (snapped onto the mesh) to the destination or, for a

@@ -34,12 +34,14 @@ Outline outlineOf(const FootprintPiece& piece) {
 
 }  // namespace
 
-void stampObstacles(const Scene& scene, std::vector<ColliderStamp>& out,
-                    std::vector<const Node*>& stack) {
+namespace {
+
+// One pass over each active node's components, depth-first in hierarchy order.
+void walkForObstacles(const Scene& scene, ObstacleScan& scan) {
+  std::vector<const Collider*>& out = scan.unowned;
+  std::vector<const Node*>& stack = scan.stack;
   out.clear();
   stack.assign(scene.roots().rbegin(), scene.roots().rend());
-  // This runs every frame: one pass over each active node's components, depth-first in
-  // hierarchy order with the caller's stack.
   while (!stack.empty()) {
     const Node& n = *stack.back();
     stack.pop_back();
@@ -55,9 +57,7 @@ void stampObstacles(const Scene& scene, std::vector<ColliderStamp>& out,
         owned = true;
         break;
       }
-      const auto* collider = c->as<Collider>();
-      if (collider && !collider->isTrigger)
-        out.push_back({collider, &n, n.generation(), n.transformVersion(), collider->shapeKey()});
+      if (const auto* collider = c->as<Collider>()) out.push_back(collider);
     }
     if (owned) {
       out.resize(mark);
@@ -65,6 +65,20 @@ void stampObstacles(const Scene& scene, std::vector<ColliderStamp>& out,
     }
     const auto children = n.children();
     stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  scan.walked = true;
+  scan.layout = scene.layoutVersion();
+}
+
+}  // namespace
+
+void stampObstacles(const Scene& scene, std::vector<ColliderStamp>& out, ObstacleScan& scan) {
+  if (!scan.walked || scan.layout != scene.layoutVersion()) walkForObstacles(scene, scan);
+  out.clear();
+  for (const Collider* collider : scan.unowned) {
+    if (collider->isTrigger) continue;
+    const Node& n = collider->node();
+    out.push_back({collider, &n, n.generation(), n.transformVersion(), collider->shapeKey()});
   }
 }
 

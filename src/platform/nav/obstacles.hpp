@@ -27,11 +27,22 @@ struct ColliderStamp {
   bool operator==(const ColliderStamp&) const = default;
 };
 
+// What a walk of the scene found, kept from frame to frame: while the scene's layout version
+// stays, the colliders that could be obstacles are the same ones, and only their poses, shapes
+// and trigger flags need looking at again.
+struct ObstacleScan {
+  bool walked = false;
+  std::uint64_t layout = 0;
+  // Colliders switched on with no enabled rigid body or agent on their node or above it, in
+  // hierarchy order, triggers included (one may be made solid).
+  std::vector<const Collider*> unowned;
+  std::vector<const Node*> stack;  // scratch of the walk
+};
+
 // The obstacles of the live scene, in hierarchy order: solid colliders switched on with no
-// enabled rigid body or navigation agent on their node or above it.
-// `stack` is scratch the caller keeps from frame to frame.
-void stampObstacles(const Scene& scene, std::vector<ColliderStamp>& out,
-                    std::vector<const Node*>& stack);
+// enabled rigid body or navigation agent on their node or above it. The scene is walked again
+// only when its layout version moved since `scan` was made.
+void stampObstacles(const Scene& scene, std::vector<ColliderStamp>& out, ObstacleScan& scan);
 
 // A convex outline on the floor in world (x, z): the hull of a footprint piece, in order around it.
 using Outline = std::vector<glm::vec2>;

@@ -33,9 +33,11 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
 // [SECTION] Lifecycle
 
 void Collider::onEnable() {
+  scene().layoutChanged();
   scene().service<PhysicsWorld>().addCollider(*this);
 }
 void Collider::onDisable() {
+  scene().layoutChanged();
   if (auto* world = scene().findService<PhysicsWorld>()) world->removeCollider(*this);
 }
 void Collider::onDestroy() {

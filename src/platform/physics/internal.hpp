@@ -87,11 +87,15 @@ struct LocalPiece {
 };
 
 // A trigger's shape test against another fixture, kept for one step: when neither side has
-// moved since, the answer stands.
+// moved since, the answer stands. The other side as it was then (its collider, switch-on and
+// shape build) tells whether `other` is still the fixture it was.
 struct OverlapTest {
   const b2Fixture* mine = nullptr;
   const b2Fixture* other = nullptr;
   bool overlap = false;
+  ComponentHandle otherCollider;
+  std::uint64_t otherSeq = 0;
+  std::uint64_t otherBuild = 0;
   auto operator<=>(const OverlapTest& o) const {
     return mine != o.mine ? mine <=> o.mine : other <=> o.other;
   }
@@ -118,6 +122,7 @@ struct ColliderSlot {
   ShapeKey key{};
   Pose2 frame;
   std::uint64_t movedStep = 0;  // the step its fixtures were last rebuilt or its static body moved
+  std::uint64_t build = 0;      // which shape build of the world's its fixtures are
   std::vector<OverlapTest> tests;  // a trigger's shape tests of the last step, sorted
 };
 
@@ -182,6 +187,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
   std::vector<Pair> triggerPairs;
   std::vector<Pair> contactPairs;
   std::vector<b2Fixture*> found;  // scratch of the broad-phase query
+  // Scratch of the events: the fixtures that moved this step, with their bounds, and a
+  // trigger's shape tests.
+  struct MovedFixture {
+    const ColliderSlot* slot;
+    const b2Fixture* fixture;
+    b2AABB bounds;
+  };
+  std::vector<MovedFixture> movedFixtures;
+  std::vector<physics_detail::OverlapTest> tests;
 
   // [SECTION] Records
   void closeGaps();
@@ -197,6 +211,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
   void settleBodies();
   void noteMovedBodies();
   std::vector<Event> collectEvents();
+  bool movedNow(const ColliderSlot& c) const;
+  // A trigger's shape tests this step, into `tests`, sorted.
+  void testMovedTrigger(ColliderSlot& t);
+  void testStillTrigger(ColliderSlot& t);
+  static void testOverlap(const ColliderSlot& other, physics_detail::OverlapTest& test);
   void deliver(const std::vector<Event>& events);
 
   // Box2D callbacks: they only read and count, never change bodies.

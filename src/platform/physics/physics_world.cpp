@@ -535,7 +535,7 @@ void PhysicsWorld::Impl::syncColliders() {
       c.fixtures.push_back(body->CreateFixture(&def));
     }
     c.built = true;
-    ++shapeBuilds;
+    c.build = ++shapeBuilds;
     if (!owner) wakeAround(c);
   }
 }
@@ -610,3 +610,17 @@ void PhysicsWorld::Impl::noteMovedBodies() {
 }
 
 }  // namespace gy
+
+// [SECTION] Box2D's step timer
+// Box2D times every phase of a step for its profile (b2World::GetProfile), reading the system
+// clock about a dozen times a step: at thousands of headless frames a second that is a few per
+// cent of the frame, for figures the game never reads. The library calls its timer through its
+// symbol table, so these definitions stand in for its own, and the profile reads zero. In the
+// browser Box2D is built into the program from its sources with its own timer.
+#if !defined(__EMSCRIPTEN__)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+  return 0.0f;
+}
+#endif

@@ -31,9 +31,11 @@ void RigidBody::freezePosition(bool x, bool y, bool z) {
 }
 
 void RigidBody::onEnable() {
+  scene().layoutChanged();
   scene().service<PhysicsWorld>().addBody(*this);
 }
 void RigidBody::onDisable() {
+  scene().layoutChanged();
   if (auto* world = scene().findService<PhysicsWorld>()) world->removeBody(*this);
 }
 void RigidBody::onDestroy() {

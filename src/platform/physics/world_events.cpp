@@ -17,9 +17,8 @@ using physics_detail::Pair;
 
 namespace {
 
-bool byKey(const Pair& x, const Pair& y) {
-  return x.key < y.key;
-}
+// A function object, not a function's address, so that the sort inlines the comparison.
+constexpr auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
 
 void notify(EventKind kind, Node& node, Collider& other) {
   const NodeRef alive(&node);
@@ -135,14 +134,72 @@ void diff(const std::vector<Pair>& prev, const std::vector<Pair>& now, std::vect
 }
 }  // namespace
 
+bool PhysicsWorld::Impl::movedNow(const ColliderSlot& c) const {
+  return c.movedStep == steps || (c.owner && c.owner->movedStep == steps);
+}
+
+void PhysicsWorld::Impl::testOverlap(const ColliderSlot& o, physics_detail::OverlapTest& test) {
+  test.overlap =
+      b2TestOverlap(test.mine->GetShape(), 0, test.other->GetShape(), 0,
+                    test.mine->GetBody()->GetTransform(), test.other->GetBody()->GetTransform());
+  test.otherCollider = o.handle;
+  test.otherSeq = o.seq;
+  test.otherBuild = o.build;
+}
+
+// A trigger that moved (or whose fixtures were rebuilt): what its fixtures reach through the
+// broad phase, every pair tested again.
+void PhysicsWorld::Impl::testMovedTrigger(ColliderSlot& t) {
+  tests.clear();
+  for (b2Fixture* f : t.fixtures) {
+    found.clear();
+    world.QueryAABB(this, f->GetAABB(0));
+    for (b2Fixture* g : found) {
+      ColliderSlot* o = slotOf(g);
+      if (!o || o == &t || g->GetBody() == f->GetBody()) continue;
+      if (!t.owner && !o->owner) continue;  // two static colliders never meet
+      physics_detail::OverlapTest test{f, g, false, {}, 0, 0};
+      testOverlap(*o, test);
+      tests.push_back(test);
+    }
+  }
+  std::sort(tests.begin(), tests.end());
+}
+
+// A trigger that stayed put: its tests against what stayed put too keep their answers; what
+// moved this step is tested where its bounds meet the trigger's. Shapes that overlap have
+// overlapping bounds, so no pair that touches is missed.
+void PhysicsWorld::Impl::testStillTrigger(ColliderSlot& t) {
+  tests.clear();
+  for (const physics_detail::OverlapTest& last : t.tests) {
+    const auto* other = static_cast<const Collider*>(last.otherCollider.get());
+    const ColliderSlot* o = other ? other->slot_.get() : nullptr;
+    if (!o || o->seq != last.otherSeq || o->build != last.otherBuild || !o->built || movedNow(*o))
+      continue;
+    tests.push_back(last);
+  }
+  for (b2Fixture* f : t.fixtures) {
+    const b2AABB& bounds = f->GetAABB(0);
+    for (const MovedFixture& m : movedFixtures) {
+      if (!b2TestOverlap(bounds, m.bounds) || m.fixture->GetBody() == f->GetBody()) continue;
+      if (!t.owner && !m.slot->owner) continue;
+      physics_detail::OverlapTest test{f, m.fixture, false, {}, 0, 0};
+      testOverlap(*m.slot, test);
+      tests.push_back(test);
+    }
+  }
+  std::sort(tests.begin(), tests.end());
+}
+
 std::vector<Event> PhysicsWorld::Impl::collectEvents() {
-  // Overlaps of every trigger, found through the broad phase and tested shape against shape.
-  // A test between two fixtures of which neither has moved since the last step keeps its answer.
-  auto movedNow = [this](const ColliderSlot& c) {
-    return c.movedStep == steps || (c.owner && c.owner->movedStep == steps);
-  };
+  // Overlaps of every trigger, tested shape against shape. A trigger that moved asks the broad
+  // phase what it reaches; one that stayed put only looks at what moved.
+  movedFixtures.clear();
+  for (auto& slot : colliders)
+    if (slot && slot->built && movedNow(*slot))
+      for (const b2Fixture* g : slot->fixtures)
+        movedFixtures.push_back({slot.get(), g, g->GetAABB(0)});
   std::vector<Pair> overlaps;
-  std::vector<physics_detail::OverlapTest> tests;
   for (auto& slot : colliders) {
     if (!slot) continue;
     ColliderSlot& t = *slot;
@@ -150,29 +207,16 @@ std::vector<Event> PhysicsWorld::Impl::collectEvents() {
       t.tests.clear();
       continue;
     }
-    const bool triggerMoved = movedNow(t);
-    tests.clear();
-    for (b2Fixture* f : t.fixtures) {
-      found.clear();
-      world.QueryAABB(this, f->GetAABB(0));
-      for (b2Fixture* g : found) {
-        ColliderSlot* o = slotOf(g);
-        if (!o || o == &t || g->GetBody() == f->GetBody()) continue;
-        if (!t.owner && !o->owner) continue;  // two static colliders never meet
-        physics_detail::OverlapTest test{f, g, false};
-        const auto last = std::lower_bound(t.tests.begin(), t.tests.end(), test);
-        if (!triggerMoved && !movedNow(*o) && last != t.tests.end() && *last == test)
-          test.overlap = last->overlap;
-        else
-          test.overlap = b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0,
-                                       f->GetBody()->GetTransform(), g->GetBody()->GetTransform());
-        tests.push_back(test);
-        if (!test.overlap) continue;
-        overlaps.push_back(makePair(t, *o));
-        t.collider->pairedStep_.value = o->collider->pairedStep_.value = steps;
-      }
+    if (movedNow(t))
+      testMovedTrigger(t);
+    else
+      testStillTrigger(t);
+    for (const physics_detail::OverlapTest& test : tests) {
+      if (!test.overlap) continue;
+      ColliderSlot& o = *slotOf(test.other);
+      overlaps.push_back(makePair(t, o));
+      t.collider->pairedStep_.value = o.collider->pairedStep_.value = steps;
     }
-    std::sort(tests.begin(), tests.end());
     t.tests.swap(tests);
   }
   std::sort(overlaps.begin(), overlaps.end(), byKey);

@@ -236,6 +236,8 @@ TEST(SalesmanSale, TheRoutePausesWhileThePlayerDrivesAnotherFinishedCar) {
   lot.parkNow(other);
   lot.board(other.node());
   ASSERT_TRUE(lot.hub.wholecard);
+  other.node().setPosition(lot.carNode.position() + glm::vec3(-12, 0, 0));  // not beside it
+  lot.yard.frames(1);
 
   const glm::vec3 held = lot.carNode.position();
   lot.yard.frames(60);
@@ -248,6 +250,29 @@ TEST(SalesmanSale, TheRoutePausesWhileThePlayerDrivesAnotherFinishedCar) {
   ASSERT_TRUE(lot.runUntil([&] { return !lot.car.gotosalepoint; }));
   expectVec(lot.carNode.position(), lot.seller1.pointstogo[1]->position(), 0.0f);
   EXPECT_TRUE(Lot::seen(lot.seller1));
+}
+
+// Paused right beside the player's car, a salesman's car could box it in for good (it waits for
+// the player to get out, who cannot before a sell point): one that near drives on until clear.
+TEST(SalesmanSale, ACarBesideThePlayersDrivesOnUntilItIsClear) {
+  Lot lot = hired(1);
+  wholecar& other = lot.secondCar();
+  lot.parkNow();
+  ASSERT_TRUE(lot.runUntil([&] { return lot.car.gotosalepoint; }));
+  lot.yard.frames(30);
+  lot.parkNow(other);
+  lot.board(other.node());
+  other.node().setPosition(lot.carNode.position() + glm::vec3(3, 0, 0));
+  lot.yard.frames(1);
+
+  const glm::vec3 from = lot.carNode.position();
+  ASSERT_TRUE(lot.runUntil(
+      [&] { return glm::distance(lot.carNode.position(), other.node().position()) > 5.0f; }));
+  EXPECT_GT(glm::distance(lot.carNode.position(), from), 1.0f);
+  const glm::vec3 clear = lot.carNode.position();
+  lot.yard.frames(60);
+  expectVec(lot.carNode.position(), clear, 0.0f);
+  EXPECT_TRUE(lot.car.gotosalepoint);
 }
 
 TEST(SalesmanSale, ACarInTheSellZoneBeforeItsRouteEndsWaitsForTheEnd) {

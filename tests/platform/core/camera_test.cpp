@@ -84,6 +84,20 @@ TEST_F(CameraFixture, MainIsTheFirstActiveTaggedCamera) {
   EXPECT_EQ(Camera::main(scene), &cam);
   rig.setActive(false);
   EXPECT_EQ(Camera::main(scene), nullptr);
+  rig.setActive(true);
+
+  // Below the rig: the rig's own camera comes first, then its descendant's.
+  Node& below = scene.createNode("below", &rig);
+  below.setTag("MainCamera");
+  Camera& deeper = below.addComponent<Camera>();
+  EXPECT_EQ(Camera::main(scene), &cam);
+  cam.setEnabled(false);
+  EXPECT_EQ(Camera::main(scene), &deeper);
+  scene.destroy(below);
+  scene.runFrame(1.0f / 60.0f);
+  EXPECT_EQ(Camera::main(scene), nullptr) << "a destroyed camera is gone from the scene's list";
+  cam.setEnabled(true);
+  EXPECT_EQ(Camera::main(scene), &cam);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/scene.hpp"
 #include "recorder.hpp"
 
@@ -83,6 +87,23 @@ TEST_F(Fixture, HidingAParentDisablesTheSubtreeOnce) {
   EXPECT_EQ(journal, (std::vector<std::string>{"c.live", "c.enable", "p.disable", "c.disable"}));
 }
 
+// A class that inherits its update and fixed update from a base below Component gets them
+// called: the frame loop skips only the classes with neither of their own.
+class InheritsItsUpdates : public Recorder {
+  GY_COMPONENT(InheritsItsUpdates, Recorder)
+};
+void InheritsItsUpdates::describe(TypeBuilder<InheritsItsUpdates>& /*t*/) {}
+
+TEST_F(Fixture, AnUpdateInheritedFromABaseIsCalled) {
+  EXPECT_FALSE(Component::staticType().updates);
+  auto& r = scene.createNode("a").addComponent<InheritsItsUpdates>();
+  scene.makeLive();
+  for (int i = 0; i < 3; ++i)
+    scene.runFrame(kFrame);
+  EXPECT_EQ(r.updates, 3);
+  EXPECT_GT(r.fixedUpdates, 0);
+}
+
 TEST_F(Fixture, FixedUpdatesRunInWholeStepsOfTwentyMilliseconds) {
   Recorder& r = add(scene.createNode("a"));
   scene.makeLive();
@@ -118,6 +139,49 @@ TEST_F(Fixture, DestroyedNodesAreRecycledAndTheirHandlesGoStale) {
   EXPECT_EQ(scene.slotCount(), slots) << "retired slots are reused, memory stays flat";
   EXPECT_EQ(scene.createNode("again").handle().get()->name(), "again");
   EXPECT_EQ(ref.get(), nullptr) << "a reused slot does not revive an old handle";
+}
+
+// The components gone live are found by type, hidden ones too, until their node is recycled.
+TEST_F(Fixture, ComponentsGoneLiveAreFoundByTypeUntilTheirNodeIsRecycled) {
+  auto lived = [&] {
+    std::vector<std::string> names;
+    scene.forEachLived<Recorder>([&](Recorder& r) { names.push_back(r.node().name()); });
+    return names;
+  };
+  Node& a = scene.createNode("a");
+  Node& never = scene.createNode("never");
+  never.setActive(false);
+  add(a);
+  add(never);
+  EXPECT_TRUE(lived().empty()) << "nothing is live before the scene";
+  scene.makeLive();
+  EXPECT_EQ(lived(), std::vector<std::string>{"a"}) << "a node never shown has nothing live";
+  Node& b = scene.createNode("b");
+  add(b);
+  a.setActive(false);
+  EXPECT_EQ(lived(), (std::vector<std::string>{"a", "b"})) << "hidden, a stays among them";
+  scene.destroy(a);
+  EXPECT_EQ(lived().size(), 2u) << "until the end of the frame";
+  scene.runFrame(kFrame);
+  EXPECT_EQ(lived(), std::vector<std::string>{"b"});
+}
+
+// The layout version moves with what switches colliders, bodies and agents on and off or moves
+// nodes in the hierarchy; poses and components that are none of those leave it.
+TEST_F(Fixture, TheLayoutVersionMovesWithTheHierarchyNotWithPoses) {
+  Node& a = scene.createNode("a");
+  Node& b = scene.createNode("b");
+  scene.makeLive();
+  auto moved = [&](const std::function<void()>& change) {
+    const auto before = scene.layoutVersion();
+    change();
+    return scene.layoutVersion() != before;
+  };
+  EXPECT_FALSE(moved([&] { a.setPosition({1, 2, 3}); }));
+  EXPECT_FALSE(moved([&] { add(a); }));
+  EXPECT_FALSE(moved([&] { a.setActive(false); })) << "a recorder is none of those";
+  EXPECT_TRUE(moved([&] { a.setParent(&b); }));
+  EXPECT_TRUE(moved([&] { a.setSiblingIndex(0); }));
 }
 
 TEST_F(Fixture, AReusedSlotHoldsANewNodeWithNothingOfTheOld) {

@@ -242,7 +242,7 @@ TEST_F(Room, AnUnreachableDestinationIsPartialAndNotWalkedInto) {
   EXPECT_LT(glm::length(a.node().position() - here), 0.05f);
 }
 
-TEST_F(Room, AWallSwitchedOffOpensTheWayAtTheNextPhase) {
+TEST_F(Room, AWallSwitchedOffOpensTheWayOnceTheNewMeshTakesOver) {
   struct Opening {
     const char* how;
     std::function<void(Room&, bool)> open;
@@ -272,6 +272,12 @@ TEST_F(Room, AWallSwitchedOffOpensTheWayAtTheNextPhase) {
     EXPECT_EQ(nav.meshBuilds(), builds) << "nothing changed: no rebuild";
 
     o.open(*this, true);
+    // The old mesh serves while the new one is built, for the phases the settings give.
+    for (int phase = 0; phase < nav.settings().rebuildPhases; ++phase) {
+      scene.runFrame(kFrame);
+      EXPECT_EQ(nav.meshBuilds(), builds);
+      EXPECT_FALSE(nav.isReachable({-6, 0, 0}, {5, 0, 0}));
+    }
     scene.runFrame(kFrame);
     EXPECT_EQ(nav.meshBuilds(), builds + 1);
     EXPECT_TRUE(nav.isReachable({-6, 0, 0}, {5, 0, 0}));
@@ -282,10 +288,82 @@ TEST_F(Room, AWallSwitchedOffOpensTheWayAtTheNextPhase) {
     // Closed again (the agent inside): the room is cut off once more.
     a.node().setActive(false);
     o.open(*this, false);
-    scene.runFrame(kFrame);
+    run(nav.settings().rebuildPhases + 1);
     EXPECT_EQ(nav.meshBuilds(), builds + 2);
     EXPECT_FALSE(nav.isReachable({-6, 0, 0}, {5, 0, 0}));
   }
+}
+
+// What changes an obstacle without touching the hierarchy (a pose, a size, the trigger flag)
+// reaches the mesh all the same.
+TEST_F(Room, AWallMovedResizedOrMadeATriggerOpensTheWay) {
+  struct Change {
+    const char* what;
+    std::function<void(Room&, bool)> open;
+  };
+  const Change changes[] = {
+      {"moved off the doorway",
+       [](Room& r, bool on) {
+         r.west.setPosition({on ? -8.0f : 2.5f, 1.5f, on ? 8.0f : 0.0f});
+       }},
+      {"shrunk to a post",
+       [](Room& r, bool on) {
+         r.west.getComponent<BoxCollider>()->size = on ? glm::vec3(1, 3, 0.5f) : glm::vec3(1, 3, 5);
+       }},
+      {"made a trigger",
+       [](Room& r, bool on) { r.west.getComponent<BoxCollider>()->isTrigger = on; }},
+  };
+  scene.makeLive();
+  scene.runFrame(kFrame);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(nav.isReachable({-6, 0, 0}, {5, 0, 0}));
+    c.open(*this, true);
+    run(nav.settings().rebuildPhases + 1);
+    EXPECT_TRUE(nav.isReachable({-6, 0, 0}, {5, 0, 0}));
+    c.open(*this, false);
+    run(nav.settings().rebuildPhases + 1);
+  }
+}
+
+// Opened and closed again before the new mesh took over: the mesh of the open room lands, then
+// the one of the closed room, each after its phases; the floor ends as the scene has it.
+TEST_F(Room, AChangeFoundWhileAMeshIsBuiltIsBuiltWhenThatOneLands) {
+  scene.makeLive();
+  scene.runFrame(kFrame);
+  const auto builds = nav.meshBuilds();
+  const int phases = nav.settings().rebuildPhases;
+  ASSERT_GT(phases, 1);
+  west.setActive(false);
+  scene.runFrame(kFrame);
+  west.setActive(true);
+  run(phases);
+  EXPECT_EQ(nav.meshBuilds(), builds + 1);
+  EXPECT_TRUE(nav.isReachable({-6, 0, 0}, {5, 0, 0})) << "the open room's mesh serves meanwhile";
+  run(phases);
+  EXPECT_EQ(nav.meshBuilds(), builds + 2);
+  EXPECT_FALSE(nav.isReachable({-6, 0, 0}, {5, 0, 0}));
+  run(3 * phases);
+  EXPECT_EQ(nav.meshBuilds(), builds + 2) << "nothing changed since: no more builds";
+}
+
+TEST(NavRebuild, WithNoPhasesToWaitTheNewMeshServesFromThePhaseThatFindsTheChange) {
+  Scene scene;
+  scene.addService<PhysicsWorld>();
+  NavSettings settings;
+  settings.floor = FloorRect{{-10.0f, -10.0f}, {10.0f, 10.0f}};
+  settings.rebuildPhases = 0;
+  NavWorld& nav = scene.addService<NavWorld>(scene, settings);
+  Node& wall = scene.createNode("wall");
+  wall.setPosition({0, 1.5f, 0});
+  wall.addComponent<BoxCollider>().size = {1, 3, 30};
+  scene.makeLive();
+  scene.runFrame(kFrame);
+  EXPECT_FALSE(nav.isReachable({-5, 0, 0}, {5, 0, 0}));
+  wall.setActive(false);
+  scene.runFrame(kFrame);
+  EXPECT_EQ(nav.meshBuilds(), 2u);
+  EXPECT_TRUE(nav.isReachable({-5, 0, 0}, {5, 0, 0}));
 }
 
 // [SECTION] Destinations kept and replanned

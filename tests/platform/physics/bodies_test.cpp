@@ -1,4 +1,7 @@
+#include <chrono>
 #include <cmath>
+
+#include <box2d/box2d.h>
 
 #include "physics_fixture.hpp"
 
@@ -311,6 +314,16 @@ TEST(Bodies, CollidersAreTheirShapesSeenFromAbove) {
     f.step();
     EXPECT_EQ(f.at(f.now()), (Lines{"zone enter in"}));
   }
+}
+
+// Box2D's step profile reads no clock in a program with the physics (see physics_world.cpp):
+// a timer over a busy millisecond still reads zero.
+TEST(BoxTimer, ReadsNoClock) {
+  b2Timer timer;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
 }
 
 }  // namespace

@@ -35,6 +35,37 @@ TEST_F(Triggers, AKinematicBodyMovedByCodeEntersStaysAndLeaves) {
   EXPECT_EQ(journal.size(), 8u);
 }
 
+// Once neither side moves, the pair's answer is kept: the stays go on step after step. What
+// comes to stand in the zone without moving (a ball switched on there, its shape grown, a ball
+// brought back) enters all the same; a ball switched off there exits.
+TEST_F(Triggers, WhatStandsStillInAZoneStaysAndWhatAppearsThereEnters) {
+  ball.setPosition({0, 0, 0});
+  step();
+  const std::uint64_t first = now() + 1;
+  steps(3);
+  for (std::uint64_t k = first; k < first + 3; ++k)
+    EXPECT_EQ(at(k), (Lines{"zone stay ball", "ball stay zone"}));
+
+  Node& other = node("other", {0.5f, 0, 0.5f});
+  sphere(other, 0.2f);
+  body(other, true);
+  listen(other);
+  step();
+  EXPECT_EQ(at(now()),
+            (Lines{"zone enter other", "other enter zone", "zone stay ball", "ball stay zone"}));
+  other.setActive(false);
+  step();
+  EXPECT_EQ(at(now()), (Lines{"zone exit other", "zone stay ball", "ball stay zone"}));
+
+  ballShape.radius = 0.1f;
+  ball.setPosition({1.4f, 0, 0});  // clear of the zone's edge at 1.0
+  step();
+  EXPECT_EQ(at(now()), (Lines{"zone exit ball", "ball exit zone"}));
+  ballShape.radius = 0.5f;  // grown where it stands: over the edge again
+  step();
+  EXPECT_EQ(at(now()), (Lines{"zone enter ball", "ball enter zone"}));
+}
+
 TEST_F(Triggers, PairsWithoutARigidBodyRaiseNothing) {
   ball.setPosition({0, 0, 0});
   ballBody.setEnabled(false);  // the ball is now a static collider in the zone

@@ -19,6 +19,10 @@ Module.preRun.push(function () {
 });
 
 Module.gearyardSavesSynced = 0;
+// A copy that fails (IndexedDB over its quota, or refusing writes) is told to the page, which
+// shows the player a message; the game plays on, and the next commit copies the folder again
+// (IDBFS copies every file that differs, so nothing of the failed copy is lost). The first copy
+// that succeeds after it is told to the page too.
 Module.gearyardSyncSave = (function () {
   var running = false, again = false;
   function run() {
@@ -26,8 +30,13 @@ Module.gearyardSyncSave = (function () {
     again = false;
     FS.syncfs(false, function (err) {
       running = false;
-      if (err) console.error('gearyard: the save could not be written:', err);
-      else Module.gearyardSavesSynced++;
+      if (err) {
+        console.error('gearyard: the save could not be written:', err);
+        if (Module.gearyardSaveFailed) Module.gearyardSaveFailed(String((err && err.message) || err));
+      } else {
+        Module.gearyardSavesSynced++;
+        if (Module.gearyardSaveKept) Module.gearyardSaveKept();
+      }
       if (again) run();
     });
   }
