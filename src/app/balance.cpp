@@ -1,5 +1,7 @@
 #include "app/balance.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -94,6 +96,116 @@ std::vector<HireIncome> incomeAroundHires(std::span<const BalanceSample> samples
   return hires;
 }
 
+Pacing pacingOf(std::span<const BalanceSample> samples, std::vector<PacingEvent> events,
+                std::span<const HireIncome> hires) {
+  Pacing pacing;
+  for (const HireIncome& h : hires)
+    if (h.after < h.before) pacing.lowering.push_back(h);
+  if (events.empty()) return pacing;
+  std::stable_sort(events.begin(), events.end(),
+                   [](const auto& a, const auto& b) { return a.gameSeconds < b.gameSeconds; });
+  pacing.first = events.front().gameSeconds;
+  pacing.last = events.back().gameSeconds;
+  for (std::size_t i = 1; i < events.size(); ++i) {
+    const double gap = events[i].gameSeconds - events[i - 1].gameSeconds;
+    if (gap > pacing.longestGap) {
+      pacing.longestGap = gap;
+      pacing.gapFrom = events[i - 1].gameSeconds;
+    }
+  }
+  // The income a minute at each whole minute, from the first with a whole window behind it, up
+  // to the last purchase.
+  std::vector<std::pair<double, double>> income;
+  for (double t = kFlatWindow; t <= *pacing.last; t += 60.0)
+    income.emplace_back(
+        t, static_cast<double>(earnedBy(samples, t) - earnedBy(samples, t - kFlatWindow)) * 60.0 /
+               kFlatWindow);
+  for (std::size_t a = 0; a < income.size();) {
+    const double level = income[a].second;
+    std::size_t b = a;
+    while (b + 1 < income.size() && std::abs(income[b + 1].second - level) <= kFlatWithin * level)
+      ++b;
+    if (income[b].first - income[a].first > kFlatLonger) {
+      pacing.flat.push_back({income[a].first, income[b].first, level});
+      a = b + 1;
+    } else {
+      ++a;
+    }
+  }
+  return pacing;
+}
+
+std::string pacingLine(const Pacing& p, Policy policy) {
+  auto minute = [](double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds / 60.0);
+    return std::string(text);
+  };
+  std::string line = std::string("pacing (the ") + policyName(policy) + " policy): ";
+  if (!p.first) return line + "nothing bought";
+  line += "first purchase at minute " + minute(*p.first) + ", longest stretch without one " +
+          minute(p.longestGap) + " minutes (from minute " + minute(p.gapFrom) +
+          "), income flat for over " + minute(kFlatLonger) + " minutes: ";
+  if (p.flat.empty()) line += "never";
+  for (std::size_t i = 0; i < p.flat.size(); ++i) {
+    char span[96];
+    std::snprintf(span, sizeof span, "%sminutes %s to %s (%.0f a minute)", i ? ", " : "",
+                  minute(p.flat[i].from).c_str(), minute(p.flat[i].to).c_str(), p.flat[i].income);
+    line += span;
+  }
+  line += ", hires that lowered the income: ";
+  if (p.lowering.empty()) line += "none";
+  for (std::size_t i = 0; i < p.lowering.size(); ++i) {
+    char hire[128];
+    std::snprintf(hire, sizeof hire, "%s%s (%.0f to %.0f)", i ? ", " : "",
+                  p.lowering[i].hire.c_str(), p.lowering[i].before, p.lowering[i].after);
+    line += hire;
+  }
+  return line + ", last purchase at minute " + minute(*p.last);
+}
+
+std::string showcaseLine(const Tally& tally) {
+  struct Showcase {
+    const char* what;
+    int step;  // the tutorial step its showcase plays at
+    bool (*sells)(const std::string& purchase);
+  };
+  static constexpr std::array<Showcase, 3> kShowcases{{
+      {"materials", Tally::kTutorialStep1 + 3,
+       [](const std::string& p) { return p.find(" level ") != std::string::npos; }},
+      {"managers", Tally::kTutorialStep1 + 4,
+       [](const std::string& p) {
+         return p.starts_with("worker ") || p.starts_with("speed ") || p.starts_with("capacity ") ||
+                p.starts_with("salesman ");
+       }},
+      {"paint room", Tally::kTutorialStep1 + 5,
+       [](const std::string& p) { return p == "paint room"; }},
+  }};
+  std::string line = "showcases bought:";
+  for (const Showcase& s : kShowcases) {
+    line += std::string(s.step == kShowcases[0].step ? " " : ", ") + s.what;
+    const auto shown = tally.reached(s.step);
+    std::optional<double> bought;
+    auto look = [&](const auto& events) {
+      for (const auto& e : events)
+        if (s.sells(e.name) && (!bought || e.gameSeconds < *bought)) bought = e.gameSeconds;
+    };
+    look(tally.purchases());
+    look(tally.openings());
+    if (!shown) {
+      line += " not shown";
+    } else if (!bought) {
+      line += " never";
+    } else {
+      char after[48];
+      std::snprintf(after, sizeof after, " after %.1f minutes",
+                    std::max(0.0, *bought - *shown) / 60.0);
+      line += after;
+    }
+  }
+  return line;
+}
+
 std::string writeHires(std::span<const HireIncome> hires, const std::filesystem::path& path) {
   std::ofstream file(path);
   file << "hire,game_seconds,income_before,income_after\n";
@@ -158,7 +270,7 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
   }
   prefs::MemoryStore store(keyTable());
   auto scene = loadWorld(defaultSceneFile(), store, Screen::kDefaultSize);
-  HeadlessRun run(*scene, store, options.seed);
+  HeadlessRun run(*scene, store, options.seed, options.policy);
 
   // One row a game second, from the start.
   std::vector<BalanceSample> samples{sample(run)};
@@ -185,10 +297,10 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
     purchases.push_back(p.gameSeconds);
   for (const Tally::Opening& o : run.tally().openings())
     purchases.push_back(o.gameSeconds);
+  const std::vector<HireIncome> incomes = incomeAroundHires(samples, run.tally());
   for (const std::string& problem :
        {writeBalanceCsv(samples, csv), writeMilestones(run.tally(), milestones),
-        writeHires(incomeAroundHires(samples, run.tally()), hires),
-        drawBalance(samples, purchases, title, png)})
+        writeHires(incomes, hires), drawBalance(samples, purchases, title, png)})
     if (!problem.empty()) {
       err << "gearyard: " << problem << "\n";
       return 1;
@@ -197,7 +309,15 @@ int balanceReport(const BalanceOptions& options, std::ostream& out, std::ostream
       << " repaired, " << run.tally().paintJobs() << " painted, balance " << run.tally().money()
       << " after " << options.minutes << " minutes; wrote " << csv.string() << ", " << png.string()
       << ", " << milestones.string() << " and " << hires.string() << "\n";
+  std::vector<PacingEvent> events;
+  for (const Tally::Purchase& p : run.tally().purchases())
+    events.push_back({p.name, p.gameSeconds});
+  for (const Tally::Opening& o : run.tally().openings())
+    events.push_back({o.name, o.gameSeconds});
   out << "gearyard: " << tutorialMinutes(run.tally()) << "\n";
+  out << "gearyard: " << showcaseLine(run.tally()) << "\n";
+  out << "gearyard: " << pacingLine(pacingOf(samples, std::move(events), incomes), options.policy)
+      << "\n";
   return 0;
 }
 

@@ -23,13 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot/policy.hpp"
+
 namespace gy {
 
 class Tally;
 
 struct BalanceOptions {
-  double minutes = 30.0;   // of game time
-  std::uint64_t seed = 1;  // the autopilot's
+  double minutes = 30.0;             // of game time
+  std::uint64_t seed = 1;            // the autopilot's
+  Policy policy = Policy::Cheapest;  // how the autopilot spends
   std::filesystem::path out = "balance";
   bool progressInPlace = false;  // the output is a terminal
 };
@@ -55,6 +58,39 @@ inline constexpr double kIncomeWindow = 300.0;  // seconds each side of a hire
 // The hires among the tally's purchases, with the income around each, from the samples.
 std::vector<HireIncome> incomeAroundHires(std::span<const BalanceSample> samples,
                                           const Tally& tally);
+
+// How the game paces itself, over a run's purchases and openings (game seconds throughout).
+struct PacingEvent {
+  std::string name;  // as the tally names it
+  double gameSeconds;
+};
+struct Pacing {
+  std::optional<double> first, last;  // the first and the last purchase or opening
+  // The longest stretch between two of them, up to the last, and where it began.
+  double longestGap = 0.0, gapFrom = 0.0;
+  // The spans before the last purchase in which the income a minute (over the five minutes before
+  // each whole minute) stays within kFlatWithin of where the span began, for longer than
+  // kFlatLonger.
+  struct Flat {
+    double from, to;
+    double income;  // a minute, where it began
+  };
+  std::vector<Flat> flat;
+  std::vector<HireIncome> lowering;  // the hires after which a minute earned less than before
+};
+inline constexpr double kFlatWithin = 0.05;
+inline constexpr double kFlatLonger = 600.0;
+inline constexpr double kFlatWindow = 300.0;
+
+// `events` in any order.
+Pacing pacingOf(std::span<const BalanceSample> samples, std::vector<PacingEvent> events,
+                std::span<const HireIncome> hires);
+// One line of it: "pacing (the income policy): first purchase at minute 1.8, ...".
+std::string pacingLine(const Pacing& pacing, Policy policy);
+
+// What the tutorial's showcases show, and how long after each the player first bought it:
+// "showcases bought: materials after 0.3 minutes, managers after 0.0, paint room after 12.5".
+std::string showcaseLine(const Tally& tally);
 
 // The game minute each tutorial step was reached at, to a tenth ("-" for one not reached):
 // "tutorial steps 1 to 6 at game minutes 0.3 1.9 4.2 5.0 6.8 -".

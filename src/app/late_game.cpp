@@ -18,10 +18,10 @@ void buyEverything(prefs::Store& store) {
            {Key::engines, 6},           {Key::carbody, 6},
            {Key::formula1, 5},          {Key::heavy, 5},
            {Key::extendmoney, 50000},   {Key::extendheavy, 50000},
-           {Key::extendmanager, 15000}, {Key::extendpaint, 20000},
+           {Key::extendmanager, 15000}, {Key::extendpaint, 3500},
            {Key::extendrepair, 25000},  {Key::extendveh, 5000},
-           {Key::towmoney, 8000},       {Key::towmoney1, 12000},
-           {Key::towmoney2, 16000},     {Key::parkingspace, 5},
+           {Key::towmoney, 20000},      {Key::towmoney1, 35000},
+           {Key::towmoney2, 50000},     {Key::parkingspace, 5},
            {Key::repairspace, 4},       {Key::activetool, 4},
        })
     store.setInt(keyId(key), value);

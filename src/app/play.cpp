@@ -45,9 +45,9 @@ bool GameStore::finish(std::ostream& err) {
 // [SECTION] A headless run
 
 HeadlessRun::HeadlessRun(Scene& scene, const prefs::Store& store,
-                         std::optional<std::uint64_t> autopilotSeed)
+                         std::optional<std::uint64_t> autopilotSeed, Policy policy)
     : scene_(scene),
-      bot_(autopilotSeed ? std::make_unique<Autopilot>(*autopilotSeed) : nullptr),
+      bot_(autopilotSeed ? std::make_unique<Autopilot>(*autopilotSeed, policy) : nullptr),
       tally_(store) {}
 
 void HeadlessRun::frame() {

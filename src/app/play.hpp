@@ -53,7 +53,8 @@ class GameStore {
 // pointer events, the frame runs, the tally reads the state.
 class HeadlessRun {
  public:
-  HeadlessRun(Scene& scene, const prefs::Store& store, std::optional<std::uint64_t> autopilotSeed);
+  HeadlessRun(Scene& scene, const prefs::Store& store, std::optional<std::uint64_t> autopilotSeed,
+              Policy policy = Policy::Cheapest);
 
   void frame();
   static constexpr float kFrameTime = 1.0f / 60.0f;

@@ -49,6 +49,10 @@ struct Game {
   int money() const { return store.readInt(keyId(Key::money)).value_or(kDefaultMoney); }
 };
 
+int stored(const Game& game, Key key) {
+  return game.store.readInt(keyId(key)).value_or(0);
+}
+
 // How a run went: the saved balance, when the first car's money came in, where things stand.
 struct Playthrough {
   int money = kDefaultMoney;
@@ -59,9 +63,10 @@ struct Playthrough {
 };
 
 // Plays until `frames` have run or, with `untilTwoSales`, until two cars have been paid in.
-Playthrough play(std::uint64_t seed, long frames, bool untilTwoSales) {
+Playthrough play(std::uint64_t seed, long frames, bool untilTwoSales,
+                 Policy policy = Policy::Cheapest) {
   Game game;
-  Autopilot bot(seed);
+  Autopilot bot(seed, policy);
   Playthrough run;
   for (; run.frames < frames; ++run.frames) {
     bot.beforeFrame(*game.scene);
@@ -87,12 +92,36 @@ TEST(Autopilot, SellsAndCollectsTwoCarsWithinTenMinutes) {
 
 TEST(Autopilot, TheSameSeedPlaysTheSameGame) {
   constexpr long kThreeMinutes = 3 * 60 * 60;
-  const Playthrough a = play(7, kThreeMinutes, false);
-  const Playthrough b = play(7, kThreeMinutes, false);
-  ASSERT_TRUE(a.firstSale);
-  EXPECT_EQ(a.firstSale, b.firstSale);
-  EXPECT_EQ(a.money, b.money);
-  EXPECT_EQ(a.poses, b.poses);
+  for (Policy policy : {Policy::Cheapest, Policy::Income}) {
+    const Playthrough a = play(7, kThreeMinutes, false, policy);
+    const Playthrough b = play(7, kThreeMinutes, false, policy);
+    ASSERT_TRUE(a.firstSale) << policyName(policy);
+    EXPECT_EQ(a.firstSale, b.firstSale) << policyName(policy);
+    EXPECT_EQ(a.money, b.money) << policyName(policy);
+    EXPECT_EQ(a.poses, b.poses) << policyName(policy);
+  }
+}
+
+// With the price of a salesman and more, the income policy hires one within two minutes, where
+// the cheapest spends it all on the levels and hires that cost less.
+TEST(Autopilot, TheIncomePolicyHiresASalesmanWhereTheCheapestBuysLevels) {
+  struct Case {
+    Policy policy;
+    bool salesman;
+  };
+  std::map<Policy, int> levels;
+  for (const Case c : {Case{Policy::Income, true}, Case{Policy::Cheapest, false}}) {
+    Game game(20000);
+    Autopilot bot(3, c.policy);
+    for (long frame = 0; frame < 2 * 60 * 60; ++frame) {
+      bot.beforeFrame(*game.scene);
+      game.scene->runFrame(kFrame);
+    }
+    for (Key k : {Key::chassis, Key::tires, Key::engines, Key::carbody})
+      levels[c.policy] += stored(game, k);
+    EXPECT_EQ(stored(game, Key::salesmen) > 0, c.salesman) << policyName(c.policy);
+  }
+  EXPECT_LT(levels[Policy::Income], levels[Policy::Cheapest]);
 }
 
 // The cheapest price a panel shows on a row that is not full, among the rows of the lines this
@@ -108,10 +137,6 @@ int cheapestOffer(const Node& panel) {
     cheapest = std::min(cheapest, std::stoi(row->find("buy/price")->getComponent<Text>()->text));
   }
   return cheapest;
-}
-
-int stored(const Game& game, Key key) {
-  return game.store.readInt(keyId(key)).value_or(0);
 }
 
 // With money to spend the bot walks to both panels, taps what the balance pays until it pays

@@ -338,6 +338,125 @@ TEST(BalanceReport, TheIncomeAroundEachHireComesFromWhatWasEarnedBeforeAndAfter)
   }
 }
 
+// Each showcase is timed to the first purchase of what it shows, one made before it counting as
+// at once: the materials' to a level, the managers' to a hire or an upgrade, the paint room's to
+// the room's opening.
+TEST(BalanceReport, ShowcasesAreTimedToTheFirstPurchaseOfWhatTheyShow) {
+  Upgrades u;
+  u.zone(3500, &extention::paint);
+  u.start();
+  u.set(Key::employees, 1);
+  u.frames(60);
+  u.set(Key::tut, 4);
+  u.frames(600);  // ten seconds
+  u.set(Key::tires, 1);
+  u.frames(60);
+  u.set(Key::tut, 5);
+  u.frames(60);
+  EXPECT_EQ(showcaseLine(*u.tally),
+            "showcases bought: materials after 0.2 minutes, managers after 0.0 minutes, paint "
+            "room not shown");
+  u.set(Key::tut, 6);
+  u.frames(60);
+  const std::string before =
+      "showcases bought: materials after 0.2 minutes, managers after 0.0 minutes, ";
+  EXPECT_EQ(showcaseLine(*u.tally), before + "paint room never");
+  u.frames(1740);
+  u.set(Key::extendpaint, 3500);
+  u.frames(1);
+  EXPECT_EQ(showcaseLine(*u.tally), before + "paint room after 0.5 minutes");
+}
+
+// A hand-made run: the money earned a minute is given minute by minute (the samples a second
+// apart), and the purchases at the seconds given.
+std::vector<BalanceSample> earning(const std::vector<double>& perMinute) {
+  std::vector<BalanceSample> samples;
+  double earned = 0.0;
+  for (std::size_t t = 0; t <= perMinute.size() * 60; ++t) {
+    samples.push_back({double(t), 0, 0, 0, std::llround(earned), 0, 0});
+    if (t < perMinute.size() * 60) earned += perMinute[t / 60] / 60.0;
+  }
+  return samples;
+}
+
+TEST(BalanceReport, PacingMeasuresTheStretchesBetweenPurchasesAndTheFlatIncome) {
+  const std::vector<double> steady(40, 1000.0);
+  std::vector<double> growing;
+  for (int m = 0; m < 40; ++m)
+    growing.push_back(1000.0 * std::pow(1.03, m));  // 3 % a minute: a window moves 15 %
+  std::vector<double> stepUp(steady);
+  for (std::size_t m = 20; m < stepUp.size(); ++m)
+    stepUp[m] = 2000.0;
+  struct Case {
+    const char* what;
+    std::vector<double> perMinute;
+    std::vector<double> at;  // the purchases, in game seconds
+    double first, last, longestGap, gapFrom;
+    std::vector<std::pair<double, double>> flat;  // from, to
+  };
+  const Case cases[] = {
+      {"growing income, purchases a minute apart but one",
+       growing,
+       {60, 120, 180, 600, 660, 2340},
+       60,
+       2340,
+       1680,
+       660,
+       {}},
+      {"steady income: flat from the first whole window to the last purchase",
+       steady,
+       {90, 2100},
+       90,
+       2100,
+       2010,
+       90,
+       {{300, 2100}}},
+      {"flat for ten minutes exactly is not over ten", steady, {30, 900}, 30, 900, 870, 30, {}},
+      {"a step up ends one flat span and, after its window, starts another",
+       stepUp,
+       {30, 2400},
+       30,
+       2400,
+       2370,
+       30,
+       {{300, 1200}, {1500, 2400}}},
+      {"purchases out of order are taken in order",
+       growing,
+       {500, 100, 300},
+       100,
+       500,
+       200,
+       100,
+       {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PacingEvent> events;
+    for (double t : c.at)
+      events.push_back({"worker 1", t});
+    const Pacing p = pacingOf(earning(c.perMinute), events, {});
+    ASSERT_TRUE(p.first) << c.what;
+    EXPECT_DOUBLE_EQ(*p.first, c.first) << c.what;
+    EXPECT_DOUBLE_EQ(*p.last, c.last) << c.what;
+    EXPECT_DOUBLE_EQ(p.longestGap, c.longestGap) << c.what;
+    EXPECT_DOUBLE_EQ(p.gapFrom, c.gapFrom) << c.what;
+    ASSERT_EQ(p.flat.size(), c.flat.size()) << c.what;
+    for (std::size_t i = 0; i < c.flat.size(); ++i) {
+      EXPECT_DOUBLE_EQ(p.flat[i].from, c.flat[i].first) << c.what;
+      EXPECT_DOUBLE_EQ(p.flat[i].to, c.flat[i].second) << c.what;
+    }
+  }
+}
+
+TEST(BalanceReport, PacingNamesTheHiresAfterWhichLessWasEarned) {
+  const std::vector<HireIncome> hires{
+      {"worker 1", 100, 1000, 1500}, {"worker 9", 4000, 17000, 16000}, {"salesman 1", 900, 10, 10}};
+  const Pacing p = pacingOf(earning({1000, 1000}), {}, hires);
+  ASSERT_EQ(p.lowering.size(), 1u);
+  EXPECT_EQ(p.lowering[0].hire, "worker 9");
+  EXPECT_FALSE(p.first);
+  EXPECT_EQ(pacingLine(p, Policy::Income), "pacing (the income policy): nothing bought");
+}
+
 // The report's last line, without the one field that depends on the machine.
 nlohmann::json gameReport(const std::string& output) {
   const std::size_t last = output.rfind('\n', output.size() - 2);

@@ -13,6 +13,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "app/autopilot/policy.hpp"
 #include "app/autopilot/sight.hpp"
 #include "app/autopilot/stick.hpp"
 #include "platform/core/scene.hpp"
@@ -133,9 +134,10 @@ const char* shopName(Shop shop) {
 }  // namespace
 
 struct Autopilot::Impl {
-  explicit Impl(std::uint64_t seed) : rng(seed) {}
+  Impl(std::uint64_t seed, Policy policy) : rng(seed), policy(policy) {}
 
   std::mt19937_64 rng;
+  Policy policy;
   const Scene* scene = nullptr;
   std::optional<Eyes> eyes;
   std::unique_ptr<NavWorld> walkNav, driveNav;
@@ -153,11 +155,12 @@ struct Autopilot::Impl {
   int sellPoint = 0;
   int calmFrames = 0;
 
-  // Shopping: the cheapest offer each panel showed at its last visit (none: not seen yet), the
-  // offers refused lately, the panels visited on this trip and the tap under way.
+  // Shopping: the offer each panel showed at its last visit that the policy would buy there (none:
+  // not seen yet; a price of kNothingLeft: nothing left there), the offers refused lately, the
+  // panels visited on this trip and the tap under way.
   Errand errand = Errand::Sell;
   Shop shop = Shop::Managers;
-  std::array<std::optional<int>, kShops> cheapest{};
+  std::array<std::optional<Candidate>, kShops> atPanel{};
   std::set<std::string> refused;
   long refusedSince = 0;
   std::array<bool, kShops> refusedAt{};  // the panels that refused something lately
@@ -268,6 +271,8 @@ struct Autopilot::Impl {
   static std::optional<int> pointedAt(const Sight::Guide& guide, std::span<const glm::vec2> places);
   bool guided = false;  // the last decision followed the arrow
   std::optional<Buy> nextBuy(const Sight& sight) const;
+  void elsewhere(const Sight& sight, std::optional<Shop> except, std::vector<Buy>& buys,
+                 std::vector<Candidate>& offers) const;
   std::optional<int> restOf(const PaidZone& zone) const;
   const PaidZone* onOffer(const Sight& sight, int id) const;
   void goBuy(const Buy& buy, const Sight& sight);
@@ -446,34 +451,42 @@ const PaidZone* Autopilot::Impl::onOffer(const Sight& sight, int id) const {
   return nullptr;
 }
 
-// What to buy next, of what the balance pays: the main expansion and then the heavy line (they
-// make room for more hires), else the cheapest of the panels' offers and the zones' rests. From
-// the truck, never while the line runs short (feeding it comes first); on foot, after
-// collecting, whenever the balance pays. A zone only when it pays the whole rest, as the counter
-// shows it once it stands still.
+// What to buy next, as the spending policy chooses among the panels' offers and the zones' rests
+// (policy.hpp). From the truck, never while the line runs short (feeding it comes first); on
+// foot, after collecting, whenever the policy buys. A zone only when the balance pays the whole
+// rest, as the counter shows it once it stands still.
 std::optional<Buy> Autopilot::Impl::nextBuy(const Sight& sight) const {
   if (!sight.money || (sight.truckDriven && sight.shortage)) return std::nullopt;
-  std::optional<Buy> best;
-  int bestRank = 0, bestPrice = 0;
-  auto consider = [&](const Buy& buy, int rank, int price) {
-    if (price > *sight.money) return;
-    if (!best || rank < bestRank || (rank == bestRank && price < bestPrice)) {
-      best = buy;
-      bestRank = rank;
-      bestPrice = price;
-    }
-  };
-  for (int i = 0; i < kShops; ++i)
-    if (!(visited & (1u << i)) && sight.shopSells[static_cast<std::size_t>(i)])
-      consider({Errand::Shop, static_cast<Shop>(i)}, 2, cheapest[i].value_or(kFirstLook));
+  std::vector<Buy> buys;
+  std::vector<Candidate> offers;
+  elsewhere(sight, std::nullopt, buys, offers);
+  const auto pick = choose(policy, offers, *sight.money);
+  if (!pick) return std::nullopt;
+  return buys[*pick];
+}
+
+// What is on offer but at the panel `except`, and the zones' rests once the counter stands
+// still. Looking for the next errand, the panels not visited on this trip, as they showed at their
+// last visit (or not seen yet); at a panel, the others that were seen, to weigh its offers
+// against.
+void Autopilot::Impl::elsewhere(const Sight& sight, std::optional<Shop> except,
+                                std::vector<Buy>& buys, std::vector<Candidate>& offers) const {
+  for (int i = 0; i < kShops; ++i) {
+    if (!sight.shopSells[static_cast<std::size_t>(i)]) continue;
+    if (except ? (except == static_cast<Shop>(i) || !atPanel[i]) : (visited & (1u << i)) != 0)
+      continue;
+    if (atPanel[i] && atPanel[i]->price == kNothingLeft) continue;
+    buys.push_back({Errand::Shop, static_cast<Shop>(i)});
+    offers.push_back(atPanel[i].value_or(Candidate{{}, kFirstLook, 2, true}));
+  }
   if (frame - counterFellAt > kCounterSettle)
     for (const PaidZone& z : sight.zones) {
       const auto rest = restOf(z);
       const auto away = unreachableUntil.find(z.id);
       if (!rest || *rest == 0 || (away != unreachableUntil.end() && away->second > frame)) continue;
-      consider({Errand::Zone, Shop::Managers, z.id}, z.rank, *rest);
+      buys.push_back({Errand::Zone, Shop::Managers, z.id});
+      offers.push_back({eyes->paidZoneTitle(z.id), *rest, z.rank});
     }
-  return best;
 }
 
 void Autopilot::Impl::goBuy(const Buy& buy, const Sight& sight) {
@@ -491,7 +504,7 @@ void Autopilot::Impl::walkToErrand() {
     goWalkTo(eyes->shopZone(shop), 0.8f, Step::ToShop);
 }
 
-// At an open panel: tap the cheapest offer the balance pays, one at a time, until none is left,
+// At an open panel: tap the offer the policy buys, one at a time, while it is one of this panel's,
 // then the close button.
 void Autopilot::Impl::shopAt(Input& input, const Sight& s) {
   if (!s.panel) return afterShopping(s);
@@ -504,15 +517,25 @@ void Autopilot::Impl::shopAt(Input& input, const Sight& s) {
       lastBuy = tap.offer;
     tap.offer.clear();
   }
-  const Offer* best = nullptr;
-  int left = kNothingLeft;
+  std::vector<const Offer*> here;
+  std::vector<Candidate> offers;
   for (const Offer& o : s.offers) {
     if (o.full() || !o.price || refused.count(o.item + " " + o.level)) continue;
-    left = std::min(left, *o.price);
-    if (s.money && *o.price <= *s.money && (!best || *o.price < *best->price)) best = &o;
+    here.push_back(&o);
+    offers.push_back({o.item, *o.price});
   }
-  if (best) return press(input, best->tap, best->item + " " + best->level, s);
-  cheapest[static_cast<int>(shop)] = left;
+  // What it would buy here with all the money in the world is what the panel is remembered by.
+  const auto kept = choose(policy, offers, INT_MAX);
+  const Candidate remembered = kept ? offers[*kept] : Candidate{{}, kNothingLeft};
+  // The cheapest buys what the balance pays here; the income weighs it against what is elsewhere.
+  std::vector<Buy> buys;
+  if (policy == Policy::Income) elsewhere(s, shop, buys, offers);
+  if (const auto pick = s.money ? choose(policy, offers, *s.money) : std::nullopt;
+      pick && *pick < here.size()) {
+    const Offer& best = *here[*pick];
+    return press(input, best.tap, best.item + " " + best.level, s);
+  }
+  atPanel[static_cast<int>(shop)] = remembered;
   visited |= 1u << static_cast<int>(shop);
   press(input, s.closeTap, {}, s);
 }
@@ -533,7 +556,7 @@ void Autopilot::Impl::followFloor(Scene& s, const Sight& sight) {
   // An opening may let the panels sell what they refused or showed greyed (more hires in a bigger
   // factory, the levels of a new line): every panel is worth a look again.
   if (sight.zones.size() != zonesShown)
-    for (std::optional<int>& c : cheapest)
+    for (std::optional<Candidate>& c : atPanel)
       c.reset();
   if (sight.zones.size() != zonesShown || frame - refusedSince > kForgetRefusals) forgetRefusals();
   if (sight.zones.size() == zonesShown && frame % kLookAtFloorEvery != 0) return;
@@ -548,7 +571,7 @@ void Autopilot::Impl::forgetRefusals() {
   if (refused.empty()) return;
   refused.clear();
   for (int i = 0; i < kShops; ++i)
-    if (std::exchange(refusedAt[i], false)) cheapest[i].reset();
+    if (std::exchange(refusedAt[i], false)) atPanel[i].reset();
 }
 
 // The prices the labels show, the squares to keep off and the counter's fall.
@@ -1012,7 +1035,8 @@ void Autopilot::Impl::mend(Input& input, const Sight& s) {
   }
 }
 
-Autopilot::Autopilot(std::uint64_t seed) : impl_(std::make_unique<Impl>(seed)) {}
+Autopilot::Autopilot(std::uint64_t seed, Policy policy)
+    : impl_(std::make_unique<Impl>(seed, policy)) {}
 Autopilot::~Autopilot() = default;
 
 void Autopilot::beforeFrame(Scene& scene) {

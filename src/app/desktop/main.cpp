@@ -9,7 +9,7 @@
 //       runs a scripted headless scenario (see the README)
 //   gearyard screenshot OUT.png [--frames N] [--size WxH] [--scenario SCRIPT] [--scene FILE]
 //       renders the game offscreen from a fresh store and writes a PNG
-//   gearyard balance [--minutes M] [--seed N] [--out DIR]
+//   gearyard balance [--minutes M] [--seed N] [--policy cheapest|income] [--out DIR]
 //       the autopilot plays a fresh game; the balance over game time goes to DIR
 //   gearyard icons DIR [--scene FILE]
 //       draws the web page's home-screen and tab icons from the factory into DIR
@@ -90,6 +90,11 @@ std::uint64_t seed(const std::string& option, const std::string& v) {
   if (v.empty() || v[0] < '0' || v[0] > '9' || end != v.c_str() + v.size() || errno != 0)
     throw refused(option, "a whole number from 0 to 18446744073709551615", v);
   return n;
+}
+
+gy::Policy policy(const std::string& option, const std::string& v) {
+  if (const auto p = gy::policyNamed(v)) return *p;
+  throw refused(option, "cheapest or income", v);
 }
 
 glm::ivec2 pictureSize(const std::string& option, const std::string& v) {
@@ -296,6 +301,10 @@ void balanceOptions(CLI::App& mode, Options& o) {
   checked(mode, "--minutes", o.balance.minutes, minutes, "game minutes to play (30 by default)",
           "M");
   checked(mode, "--seed", o.balance.seed, seed, "the autopilot's seed (1 by default)", "N");
+  checked(mode, "--policy", o.balance.policy, policy,
+          "how the autopilot spends: the cheapest first (the default), or what raises the income "
+          "most for its price",
+          "cheapest|income");
   checked(mode, "--out", o.balance.out, fileName, "the folder for the files (./balance)", "DIR");
 }
 
