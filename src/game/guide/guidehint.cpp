@@ -3,6 +3,7 @@
 #include "game/carriers/towcar.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/player/player.hpp"
+#include "game/production/part_kind.hpp"
 #include "game/sales/moneyroll.hpp"
 #include "game/sales/parkingspot.hpp"
 #include "game/state/keys.hpp"
@@ -33,6 +34,14 @@ void guidehint::start() {
   if (Text* t = label.get()) t->node().setActive(false);
 }
 
+// The truck's stack holds fewer parts of its kind than one car takes: at a station, more are on
+// their way, and driving on now would leave the line a part short.
+bool guidehint::shortOfACar(const towcar& t) {
+  for (const PartKind& kind : partKinds())
+    if (t.*kind.carry) return t.heightc < kind.perCar;
+  return false;
+}
+
 bool guidehint::carParked() const {
   const Node* lot = parking.get();
   if (!lot) return false;
@@ -58,7 +67,8 @@ const std::string* guidehint::line() {
     // A game resumed on the tour starts on foot (the step-1 hint then says where to go).
     if (at <= tutorial::kGuideStacker && !inTruck)
       return arrowtext && arrowtext->activeSelf() ? nullptr : &board;
-    if (scene().clock().time() - stackChanged_ < kSettle) {
+    const bool settling = scene().clock().time() - stackChanged_ < kSettle;
+    if (settling || (stackGrew_ && shortOfACar(*t))) {
       // The truck is at the station or roller the step-1 hint named: that hint is done.
       setActive(arrowtext, false);
       return stackGrew_ ? &loading : &unloading;

@@ -37,13 +37,15 @@ class guidehint : public Component {
   void start() override;
   void update() override;
 
-  // How long after the stack last changed the truck counts as still loading (seconds).
+  // How long after the stack last changed the truck counts as still loading (seconds); a truck
+  // loading at a station holds on to the wait until it carries what one car takes of the kind.
   static constexpr float kSettle = 1.2f;
 
  private:
   // What to say this frame, or nothing.
   const std::string* line();
   bool carParked() const;
+  static bool shortOfACar(const towcar& t);
 
   LevelLoader levelLoader;
   std::vector<NodeRef> piles_;
