@@ -25,16 +25,13 @@ struct OverlayRenderer::Impl {
   Buffer corners = makeBuffer();
   Buffer instances = makeBuffer();
   Texture atlas = makeTexture();
-  Texture icons = makeTexture();
 
   explicit Impl(const std::filesystem::path& fontFile)
       : font(fontFile), program("overlay", kOverlayVertexShader, overlayFragmentShader()) {
     setUpVertices();
     uploadAtlas();
-    bakeIcons();
     program.use();
     program.set("uAtlas", 0);
-    program.set("uIcons", 1);
     program.set("uEdge", Font::edgeValue());
   }
 
@@ -80,71 +77,6 @@ struct OverlayRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
-  // Draws every icon into its cell of `icons`, once: the frame's shader reads them from there.
-  // Each mipmap level is drawn for itself rather than filtered down from the largest, so an icon
-  // seen small keeps outlines of a pixel and a half, as when it was drawn on the screen.
-  void bakeIcons() {
-    const glm::ivec2 size(kIconColumns * kIconCell, kIconRows * kIconCell);
-    glBindTexture(GL_TEXTURE_2D, icons.id());
-    for (int level = 0; level <= kIconLevels; ++level)
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x >> level, size.y >> level, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kIconLevels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    // One quad a cell, in the largest level's pixels.
-    std::vector<OverlayQuad> cells;
-    const auto add = [&](Shape shape, int level) {
-      const int cell = int(cells.size());
-      const glm::vec2 at = glm::vec2(cell % kIconColumns, cell / kIconColumns) * float(kIconCell) +
-                           float(kIconCell) * 0.5f;
-      OverlayQuad q;
-      q.centre = glm::vec3(at, 0.0f);
-      q.halfX = glm::vec3(kIconSize * 0.5f, 0.0f, 0.0f);
-      q.halfY = glm::vec3(0.0f, kIconSize * 0.5f, 0.0f);
-      q.size = glm::vec2(kIconSize);
-      q.shape = glm::vec4(float(shape), float(Fill::Horizontal), 1.0f, float(level));
-      cells.push_back(q);
-    };
-    for (int s = int(Shape::IconChassis); s <= int(Shape::IconHeavy); ++s)
-      for (int level = 0; level < kPartLevels; ++level)
-        add(Shape(s), level);
-    for (int s = int(Shape::IconWrench); s <= int(Shape::IconNitro); ++s)
-      add(Shape(s), 0);
-    glBindBuffer(GL_ARRAY_BUFFER, instances.id());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cells.size() * sizeof(OverlayQuad)), cells.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-
-    GLint framebufferWas = 0;
-    GLint viewportWas[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebufferWas);
-    glGetIntegerv(GL_VIEWPORT, viewportWas);
-    const Framebuffer target = makeFramebuffer();
-    const ShaderProgram bake("overlay icons", kOverlayVertexShader, overlayIconBakeShader());
-    bake.use();
-    bake.set("uViewProjection", glm::ortho(0.0f, float(size.x), 0.0f, float(size.y), -1.0f, 1.0f));
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.id());
-    glBindVertexArray(vertexArray.id());
-    for (int level = 0; level <= kIconLevels; ++level) {
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, icons.id(),
-                             level);
-      glViewport(0, 0, size.x >> level, size.y >> level);
-      glClear(GL_COLOR_BUFFER_BIT);
-      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(cells.size()));
-    }
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebufferWas));
-    glViewport(viewportWas[0], viewportWas[1], viewportWas[2], viewportWas[3]);
-  }
-
   // One instanced draw of all `quads`, alpha blended; depth tested (not written) when `inWorld`.
   void draw(const std::vector<OverlayQuad>& quads, const glm::mat4& viewProjection, bool inWorld,
             FrameStats& stats) {
@@ -167,8 +99,6 @@ struct OverlayRenderer::Impl {
 
     program.use();
     program.set("uViewProjection", viewProjection);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, icons.id());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.id());
     glBindVertexArray(vertexArray.id());

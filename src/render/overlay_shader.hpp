@@ -38,7 +38,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayFragmentCommon = R"(
+inline constexpr const char* kOverlayFragmentBody = R"(
 in vec2 vLocal;
 in vec2 vUnits;
 in vec2 vUv;
@@ -107,12 +107,6 @@ const vec4 CLEAR = vec4(0.0);
 const vec4 WHITE = vec4(1.0);
 const vec4 RIM = vec4(0.05, 0.06, 0.09, 0.6);
 
-)";
-
-// The icons, drawn once into a texture when the renderer starts (OverlayRenderer bakes them): a
-// software rasteriser runs every branch of a shader for every pixel, so the many icons' code in
-// the frame's shader would cost each overlay pixel as much as all of them together.
-inline constexpr const char* kOverlayIcons = R"(
 // [SECTION] The parts' icons
 // Each is drawn in units of its half size (-1..1) as three distances: its silhouette, its lit
 // edges and its darker details; partIcon paints them in the level's tint.
@@ -350,35 +344,6 @@ vec4 requestIcon(int shape, vec2 q, float r) {
   return over(c, shadedIcon(engine, vec3(0.92, 0.36, 0.14), q / scale, r, 0.045 * r));
 }
 
-)";
-
-// The baking shader: one icon a quad, in the cell its instance names, premultiplied.
-inline constexpr const char* kOverlayBakeMain = R"(
-void main() {
-  pixel = max(max(fwidth(vUnits.x), fwidth(vUnits.y)), 1e-4);
-  int shape = int(vShape.x + 0.5);
-  float r = min(vHalf.x, vHalf.y);
-  vec4 c = shape <= ICON_HEAVY ? partIcon(shape, vUnits / r, r) : requestIcon(shape, vUnits / r, r);
-  fragColour = vec4(c.rgb * c.a, c.a);
-}
-)";
-
-// The frame's icons, read from the baked texture: premultiplied there, so filtering leaves no dark
-// fringe; straight alpha again for the pictures' blending.
-inline constexpr const char* kOverlayIconLookup = R"(
-uniform sampler2D uIcons;
-vec4 icon(int shape, vec2 q) {
-  if (abs(q.x) > 1.0 || abs(q.y) > 1.0) return CLEAR;
-  int cell = shape <= ICON_HEAVY ? (shape - ICON_CHASSIS) * LEVELS + clamp(int(vShape.w + 0.5), 0, LEVELS - 1)
-                                 : ICON_PART_CELLS + shape - ICON_WRENCH;
-  vec2 origin = vec2(float(cell % ICON_COLUMNS), float(cell / ICON_COLUMNS)) * float(ICON_CELL);
-  vec2 at = origin + float(ICON_PAD) + (q * 0.5 + 0.5) * float(ICON_SIZE);
-  vec4 s = texture(uIcons, at / vec2(textureSize(uIcons, 0)));
-  return s.a > 0.0 ? vec4(s.rgb / s.a, s.a) : CLEAR;
-}
-)";
-
-inline constexpr const char* kOverlayPictures = R"(
 // [SECTION] The pictures
 
 vec4 picture(int shape, vec2 p, vec2 h) {
@@ -453,7 +418,8 @@ vec4 picture(int shape, vec2 p, vec2 h) {
     float cog = length(p) - (0.5 + 0.14 * teeth) * r;
     return paint(c, WHITE, max(cog, -circle(p, 0.2 * r)));
   }
-  if (shape >= ICON_CHASSIS && shape <= ICON_NITRO) return icon(shape, p / r);
+  if (shape >= ICON_CHASSIS && shape <= ICON_HEAVY) return partIcon(shape, p / r, r);
+  if (shape >= ICON_WRENCH && shape <= ICON_NITRO) return requestIcon(shape, p / r, r);
   // ROUNDED, and any picture this renderer does not know.
   return paint(CLEAR, WHITE, box(p, h, 0.2 * r));
 }
@@ -491,23 +457,8 @@ void main() {
 }
 )";
 
-// The icons' texture: a grid of square cells, each an icon drawn kIconSize pixels across inside a
-// margin that keeps its mipmaps apart from its neighbours'. The parts' icons come first, one cell
-// for each part and level, then the repair requests' four.
-inline constexpr int kIconSize = 128;
-inline constexpr int kIconPad = 8;
-inline constexpr int kIconCell = kIconSize + 2 * kIconPad;
-inline constexpr int kIconColumns = 8;
-inline constexpr int kIconPartCells =
-    (int(Shape::IconHeavy) - int(Shape::IconChassis) + 1) * kPartLevels;
-inline constexpr int kIconCells =
-    kIconPartCells + int(Shape::IconNitro) - int(Shape::IconWrench) + 1;
-inline constexpr int kIconRows = (kIconCells + kIconColumns - 1) / kIconColumns;
-inline constexpr int kIconLevels = 4;  // mipmaps down to icons 8 pixels across
-static_assert(kIconCell % (1 << kIconLevels) == 0, "every level's cells on whole pixels");
-
-// The shaders' first lines: the numbers of the shapes, fills, levels and icon cells.
-inline std::string overlayShaderConstants() {
+// The fragment shader with the numbers of the shapes and fills as OverlayQuad carries them.
+inline std::string overlayFragmentShader() {
   const std::pair<const char*, int> constants[] = {
       {"PLAIN", int(Shape::Plain)},
       {"ROUNDED", int(Shape::Rounded)},
@@ -538,11 +489,6 @@ inline std::string overlayShaderConstants() {
       {"VERTICAL", int(Fill::Vertical)},
       {"RADIAL", int(Fill::Radial)},
       {"LEVELS", kPartLevels},
-      {"ICON_SIZE", kIconSize},
-      {"ICON_PAD", kIconPad},
-      {"ICON_CELL", kIconCell},
-      {"ICON_COLUMNS", kIconColumns},
-      {"ICON_PART_CELLS", kIconPartCells},
   };
   std::string out;
   for (const auto& [name, value] : constants)
@@ -553,17 +499,7 @@ inline std::string overlayShaderConstants() {
     out += (level ? ", vec3(" : "vec3(") + std::to_string(t.r) + ", " + std::to_string(t.g) + ", " +
            std::to_string(t.b) + ")";
   }
-  return out + ");\n";
-}
-
-// The frame's fragment shader, its icons read from the baked texture.
-inline std::string overlayFragmentShader() {
-  return overlayShaderConstants() + kOverlayFragmentCommon + kOverlayIconLookup + kOverlayPictures;
-}
-
-// The shader that bakes the icons.
-inline std::string overlayIconBakeShader() {
-  return overlayShaderConstants() + kOverlayFragmentCommon + kOverlayIcons + kOverlayBakeMain;
+  return out + ");\n" + kOverlayFragmentBody;
 }
 
 }  // namespace gy::render
