@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/world.hpp"
+#include "game/guide/guidehint.hpp"
 #include "game/player/cameramovement.hpp"
 #include "game/state/keys.hpp"
-#include "game/guide/guidehint.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/node.hpp"
 #include "platform/core/scene.hpp"

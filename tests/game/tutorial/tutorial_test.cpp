@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "game/player/yard.hpp"
 #include "game/guide/edgearrow.hpp"
+#include "game/player/yard.hpp"
 #include "game/tutorial/ojig.hpp"
 #include "game/tutorial/tut.hpp"
 
