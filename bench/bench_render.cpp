@@ -48,6 +48,23 @@ void BM_WorldFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Whole frames of `scene` as the window draws them, offscreen at `size`, timed to the last pixel.
+void drawWholeFrames(benchmark::State& state, const gy::Scene& scene, glm::ivec2 size,
+                     const gy::render::Viewport& vp) {
+  gy::render::OffscreenTarget target(size);
+  gy::render::FrameRenderer renderer;
+  target.bind();
+  gy::render::FrameStats stats;
+  for (auto _ : state) {
+    stats = renderer.draw(scene, size, vp);
+    glFinish();
+  }
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // A whole frame as the window draws it, the overlay included: a phone held upright (720 x 1280,
 // the game filling it) and a desktop window of 1280 x 720 (the game in its 9:16 strip).
 void BM_GameFrame(benchmark::State& state) {
@@ -57,17 +74,7 @@ void BM_GameFrame(benchmark::State& state) {
   const gy::render::Viewport vp = gy::render::fitViewport(size, size);
   auto scene = gy::loadWorld(gy::defaultSceneFile(), store, glm::vec2(vp.size));
   scene->runFrame(1.0f / 60.0f);  // the overlay fits the screen
-  gy::render::OffscreenTarget target(size);
-  gy::render::FrameRenderer renderer;
-  target.bind();
-  gy::render::FrameStats stats;
-  for (auto _ : state) {
-    stats = renderer.draw(*scene, size, vp);
-    glFinish();
-  }
-  state.counters["draw_calls"] = stats.drawCalls;
-  state.counters["fps"] =
-      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  drawWholeFrames(state, *scene, size, vp);
 }
 BENCHMARK(BM_GameFrame)
     ->Args({720, 1280})
@@ -89,18 +96,7 @@ void BM_LateGameFrame(benchmark::State& state) {
   gy::HeadlessRun run(*scene, store, 1u);
   for (int f = 0; f < 5 * 3600; ++f)
     run.frame();
-  gy::render::OffscreenTarget target(size);
-  gy::render::FrameRenderer renderer;
-  target.bind();
-  gy::render::FrameStats stats;
-  for (auto _ : state) {
-    stats = renderer.draw(*scene, size, vp);
-    glFinish();
-  }
-  state.counters["draw_calls"] = stats.drawCalls;
-  state.counters["instances"] = stats.instances;
-  state.counters["fps"] =
-      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  drawWholeFrames(state, *scene, size, vp);
 }
 BENCHMARK(BM_LateGameFrame)
     ->Args({720, 1280})
